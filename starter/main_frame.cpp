@@ -1,0 +1,120 @@
+#include "main_frame.h"
+
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include "document.h"
+#include "frame_parts.h"
+#include "image_processor.h"
+#include "messages.h"
+#include "viewer_ids.h"
+
+// The starter's static event table of Part 3.1: 7 entries, in order.
+wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
+    EVT_MENU(wxID_OPEN, MyFrame::OnLoad)      // 5000
+    EVT_MENU(wxID_EXIT, MyFrame::OnQuit)      // 5006
+    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)    // 5013
+    EVT_MENU(ID_TO_GRAY, MyFrame::OnToGray)   // 200
+    EVT_PAINT(MyFrame::OnPaint)
+    EVT_MENU(ID_LOWPASS, MyFrame::OnFilter)   // 101
+    EVT_MENU(ID_UNDO, MyFrame::OnFilter)      // 108
+wxEND_EVENT_TABLE()
+
+MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, style)
+{
+    viewer::ApplyPictarnIcon(this);
+
+    wxMenu* fileMenu = new wxMenu;
+    wxMenu* image_processMenu = new wxMenu;
+    wxMenu* filterMenu = new wxMenu;
+    wxMenu* helpMenu = new wxMenu;
+
+    viewer::FillFileMenu(fileMenu);
+    viewer::AppendLowpassItem(filterMenu);
+    viewer::AppendFiltersEntry(image_processMenu, filterMenu);
+    viewer::FillHelpMenu(helpMenu);
+
+    wxMenuBar* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(image_processMenu, "&Image Process");
+    menuBar->Append(helpMenu, "&Help");
+    SetMenuBar(menuBar);
+
+    viewer::InstallToolBar(this);
+
+    CreateStatusBar(2);
+    SetStatusText("Welcome to Vistaro!", 0);
+
+    pImage = nullptr;
+    masterImage = nullptr;
+}
+
+MyFrame::~MyFrame()
+{
+    viewer::FreeDocument(pImage, masterImage);
+}
+
+void MyFrame::ReplaceShownImage(wxImage* next)
+{
+    viewer::ReplaceShown(pImage, masterImage, next);
+    shownBitmap_.Invalidate();
+}
+
+void MyFrame::OnQuit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void MyFrame::OnAbout(wxCommandEvent&)
+{
+    viewer::ShowAbout(this);
+}
+
+void MyFrame::OnLoad(wxCommandEvent&)
+{
+    if (viewer::LoadDocument(this, pImage, masterImage) != viewer::LoadResult::Cancelled)
+        shownBitmap_.Invalidate();
+}
+
+void MyFrame::OnToGray(wxCommandEvent&)
+{
+    if (pImage == nullptr) {
+        viewer::ShowNotLoaded(this);
+        return;
+    }
+    const int width = pImage->GetWidth();
+    const int height = pImage->GetHeight();
+    int* buffer = new int[static_cast<size_t>(width) * height];
+    wxImage2grayBuffer(pImage, buffer);
+    wxImage* gray = grayBuffer2wxImage(buffer, width, height);
+    delete[] buffer;
+    ReplaceShownImage(gray);
+    Refresh(true);
+}
+
+void MyFrame::OnPaint(wxPaintEvent& event)
+{
+    wxPaintDC dc(this);
+    if (pImage == nullptr)
+        event.Skip();
+    else
+        viewer::ShowBitmap(this, dc, shownBitmap_.Get(*pImage));
+}
+
+void MyFrame::OnFilter(wxCommandEvent& event)
+{
+    if (pImage == nullptr) {
+        viewer::ShowNotLoaded(this);
+    } else {
+        wxImage* filtered = nullptr;
+        if (event.GetId() == ID_LOWPASS)
+            filtered = LowPass(pImage);
+        else if (event.GetId() == ID_UNDO)
+            filtered = copy(masterImage);
+        if (filtered != nullptr)
+            ReplaceShownImage(filtered);
+    }
+    Refresh(true);
+}

@@ -1,0 +1,36 @@
+// The starter's main window (spec Part 3.1): open, show, Lowpass, undo, About.
+// Its command identifiers are 100, 101, 108, 200 (viewer_ids.h) and wxID_OPEN,
+// wxID_EXIT, wxID_ABOUT for the spec's 5000, 5006, 5013.
+#pragma once
+
+#include <wx/frame.h>
+
+#include "display.h"
+
+class wxImage;
+
+class MyFrame : public wxFrame {
+public:
+    MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style);
+    ~MyFrame() override;
+
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnLoad(wxCommandEvent& event);
+    void OnToGray(wxCommandEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    // Lowpass (101) and undo (108).
+    void OnFilter(wxCommandEvent& event);
+
+    wxImage* masterImage;  // none: the image as read from the file
+    wxImage* pImage;       // none: the image on show
+
+private:
+    // pImage = next (freeing the old one unless it is masterImage) and drops
+    // the cached bitmap.
+    void ReplaceShownImage(wxImage* next);
+
+    viewer::BitmapCache shownBitmap_;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,31 @@
+// The image document both programs keep (spec Part 2.2): masterImage, the
+// image read from the file, and pImage, the image on show. The frames keep the
+// two pointers as members named by the spec; these functions apply the
+// ownership rule to them.
+#pragma once
+
+class wxFrame;
+class wxImage;
+
+namespace viewer {
+
+// Puts next on show in place of pImage. The replaced image is freed unless it
+// is masterImage (which owns it). next may be null (nothing on show).
+void ReplaceShown(wxImage*& pImage, wxImage* masterImage, wxImage* next);
+
+// Frees both images (once if they are one object) and nulls both pointers.
+void FreeDocument(wxImage*& pImage, wxImage*& masterImage);
+
+enum class LoadResult {
+    Cancelled,  // dialog not ended with OK: nothing changed
+    Loaded,     // masterImage == pImage == the file's image; title = path; repaint asked
+    Failed,     // pImage none, masterImage and title kept, "File Failed to Open!" shown
+};
+
+// File -> Open of Part 2.2: the file dialog ("Choose a file to load ...",
+// "*.tif;*.gif;*.jpg", wxFD_OPEN, no parent), then the read, with the format
+// taken from the file's content. The toolkit's own diagnostics of a failed read
+// are suppressed (wxLogNull): only the program's message box appears.
+LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage);
+
+}  // namespace viewer

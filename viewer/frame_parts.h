@@ -1,0 +1,29 @@
+// Pieces of the main window that the workbench and the starter build alike
+// (spec Parts 2.1 and 3.1): the File and Help items, the Lowpass item, the
+// Filters submenu entry, the toolbar, the icon request.
+#pragma once
+
+class wxFrame;
+class wxMenu;
+class wxTopLevelWindow;
+
+namespace viewer {
+
+// 5000 "&Open...\tCtrl-O" / "Open a new Image", 5006 "E&xit\tAlt-X" / "Quit this program".
+void FillFileMenu(wxMenu* fileMenu);
+// 101 "&Lowpass Filter\tAlt-L" / "Lowpass Filter".
+void AppendLowpassItem(wxMenu* filterMenu);
+// The submenu entry 100 "Fil&ters\tAlt-T" / "Filter Menu" holding filterMenu.
+void AppendFiltersEntry(wxMenu* image_processMenu, wxMenu* filterMenu);
+// 5013 "&About...\tF1" / "Show about dialog".
+void FillHelpMenu(wxMenu* helpMenu);
+
+// Creates the toolbar (wxNO_BORDER | wxTB_HORIZONTAL) with tool 101 (lp_xpm,
+// "Blah Blah blah") and tool 108 (undo_xpm, "undo"), realizes and installs it.
+void InstallToolBar(wxFrame* frame);
+
+// Asks for the icon resource "pictarn"; without one the window silently keeps
+// the platform's default icon.
+void ApplyPictarnIcon(wxTopLevelWindow* window);
+
+}  // namespace viewer

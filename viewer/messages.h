@@ -1,0 +1,17 @@
+// The modal message boxes both programs show (spec Parts 2.1 and 2.2), each
+// owned by the given window.
+#pragma once
+
+class wxWindow;
+
+namespace viewer {
+
+// "Image is not loaded yet!", caption "Error", wxOK | wxICON_INFORMATION.
+void ShowNotLoaded(wxWindow* owner);
+// "File Failed to Open!", caption "Error", wxOK | wxICON_INFORMATION.
+void ShowFailedToOpen(wxWindow* owner);
+// "This is the About dialog for Vistaro.\nWelcome to <wxVERSION_STRING>",
+// caption "About Vistaro", wxOK | wxICON_INFORMATION.
+void ShowAbout(wxWindow* owner);
+
+}  // namespace viewer

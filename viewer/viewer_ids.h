@@ -1,0 +1,11 @@
+// Command identifiers that both programs carry (spec Parts 2.1 and 3.1).
+// 5000, 5006 and 5013 of the spec are the toolkit's named standard
+// identifiers wxID_OPEN, wxID_EXIT and wxID_ABOUT (About is 5014 in wx 3.2).
+#pragma once
+
+enum ViewerCommandId {
+    ID_FILTERS_MENU = 100,  // the "Fil&ters\tAlt-T" submenu entry; no handler
+    ID_LOWPASS = 101,       // Lowpass Filter: menu item, Alt-L, toolbar tool 1
+    ID_UNDO = 108,          // undo: toolbar tool 2 only
+    ID_TO_GRAY = 200,       // gray conversion: no menu item or tool sends it
+};

@@ -1,0 +1,17 @@
+// MyFrame's edge follower (spec Part 2.5) and edge tracer (Part 2.6) handlers.
+#include "main_frame.h"
+
+void MyFrame::OnbEF(wxCommandEvent&)
+{
+    // Part 2.5: not yet implemented (edge follower issue).
+}
+
+void MyFrame::OnLButton(wxMouseEvent&)
+{
+    // Part 2.5: not yet implemented (edge follower issue).
+}
+
+void MyFrame::OnET(wxCommandEvent&)
+{
+    // Part 2.6: not yet implemented (edge tracer issue).
+}

@@ -1,0 +1,185 @@
+#include "main_frame.h"
+
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include "command_ids.h"
+#include "document.h"
+#include "frame_parts.h"
+#include "image_processor.h"
+#include "messages.h"
+
+// The static event table of Part 2.1, its 22 entries in the spec's order.
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
+    EVT_MENU(wxID_OPEN, MyFrame::OnLoad)                    //  1  5000
+    EVT_MENU(wxID_EXIT, MyFrame::OnQuit)                    //  2  5006
+    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)                  //  3  5013
+    EVT_MENU(ID_TO_GRAY, MyFrame::OnToGray)                 //  4  200
+    EVT_PAINT(MyFrame::OnPaint)                             //  5
+    EVT_MENU(ID_LOWPASS, MyFrame::OnFilter)                 //  6  101
+    EVT_MENU(ID_ENHANCE, MyFrame::OnFilter)                 //  7  102
+    EVT_MENU(ID_SOBEL, MyFrame::OnFilter)                   //  8  103
+    EVT_MENU(ID_BINARY, MyFrame::OnFilter)                  //  9  104
+    EVT_MENU(ID_MEDIAN, MyFrame::OnFilter)                  // 10  105
+    EVT_MENU(ID_MINIMUM, MyFrame::OnFilter)                 // 11  106
+    EVT_MENU(ID_MAXIMUM, MyFrame::OnFilter)                 // 12  107
+    EVT_MENU(ID_ADD, MyFrame::OnFilter)                     // 13  109
+    EVT_MENU(ID_UNDO, MyFrame::OnFilter)                    // 14  108
+    EVT_MENU(ID_RED, MyFrame::OnColorChange)                // 15  405
+    EVT_MENU(ID_GREEN, MyFrame::OnColorChange)              // 16  406
+    EVT_MENU(ID_CYAN, MyFrame::OnColorChange)               // 17  407
+    EVT_MENU(ID_EDGE_TRACER, MyFrame::OnET)                 // 18  500
+    EVT_MENU(ID_EDGE_FOLLOWER, MyFrame::OnbEF)              // 19  800
+    EVT_RIGHT_DOWN(MyFrame::OnRButton)                      // 20
+    EVT_LEFT_DOWN(MyFrame::OnLButton)                       // 21
+    EVT_MENU(ID_AREA_CALCULATION, MyFrame::OnAreaCalculation)  // 22  300
+wxEND_EVENT_TABLE()
+// clang-format on
+
+MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, style)
+{
+    viewer::ApplyPictarnIcon(this);
+
+    wxMenu* fileMenu = new wxMenu;
+    wxMenu* image_processMenu = new wxMenu;
+    wxMenu* filterMenu = new wxMenu;
+    wxMenu* menuProcess = new wxMenu;
+    wxMenu* color = new wxMenu;
+    wxMenu* helpMenu = new wxMenu;
+
+    viewer::FillFileMenu(fileMenu);
+
+    viewer::AppendLowpassItem(filterMenu);
+    filterMenu->Append(ID_ENHANCE, "&Enhance Filter\tAlt-E", "Enhance Filter");
+    filterMenu->Append(ID_SOBEL, "&Sobel Edge Filter\tAlt-S", "Sobel Edge Filter");
+    filterMenu->Append(ID_BINARY, "&Binary Filter\tAlt-B", "Binarize");
+    filterMenu->Append(ID_MEDIAN, "Me&dian Filter", "Median Filter");
+    filterMenu->Append(ID_MINIMUM, "M&inimum Filter", "Minimum Filter");
+    filterMenu->Append(ID_MAXIMUM, "Ma&ximum Filter", "Maximum Filter");
+    filterMenu->Append(ID_ADD, "&Add 'em up\tAlt-A", "Add");
+    filterMenu->AppendCheckItem(ID_EDGE_TRACER, "&edgetracer&\tAlt-T", "apply et");
+
+    color->Append(ID_RED, "Red", "");
+    color->Append(ID_GREEN, "Green", "");
+    color->Append(ID_CYAN, "Cyan", "");
+
+    menuProcess->Append(ID_AREA_CALCULATION, "&Area Calculation\tAlt-A", "Apply area calculation");
+    menuProcess->Append(ID_EDGE_FOLLOWER, "Edge Follower\tAlt-D", "Edge Follower");
+
+    viewer::AppendFiltersEntry(image_processMenu, filterMenu);
+
+    viewer::FillHelpMenu(helpMenu);
+
+    wxMenuBar* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(image_processMenu, "&Image Process");
+    menuBar->Append(helpMenu, "&Help");
+    menuBar->Append(menuProcess, "&Interactive");
+    menuBar->Append(color, "&Color");
+    SetMenuBar(menuBar);
+
+    viewer::InstallToolBar(this);
+
+    CreateStatusBar(2);
+    SetStatusText("Welcome to Vistaro!", 0);
+
+    pImage = nullptr;
+    sliderFrame = nullptr;
+    slider = nullptr;
+    bBin = false;
+    pointNumber = 99;
+    areaborder = new wxPoint[pointNumber];
+    areaindex = 0;
+    bAreaCalculation = false;
+    bleftDown = false;
+    bET = false;
+    bEF = false;
+    bRed = false;
+    bGreen = false;
+    bCyan = false;
+    bImage = nullptr;
+    masterImage = nullptr;
+    pImage2 = nullptr;
+    pImage3 = nullptr;
+    pEdgeStrength = nullptr;
+    pAngle = nullptr;
+    sliderValue = 0;
+
+    SetStatusText("Out of Area", 1);
+    dist = 9999.0;
+}
+
+MyFrame::~MyFrame()
+{
+    viewer::FreeDocument(pImage, masterImage);
+    delete bImage;
+    delete pImage2;
+    delete pImage3;
+    delete[] pEdgeStrength;
+    delete[] pAngle;
+    delete[] areaborder;
+}
+
+void MyFrame::ReplaceShownImage(wxImage* next)
+{
+    viewer::ReplaceShown(pImage, masterImage, next);
+    shownBitmap_.Invalidate();
+}
+
+void MyFrame::ReplacePreviewImage(wxImage* next)
+{
+    if (bImage != next)
+        delete bImage;
+    bImage = next;
+}
+
+void MyFrame::OnQuit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void MyFrame::OnAbout(wxCommandEvent&)
+{
+    viewer::ShowAbout(this);
+}
+
+void MyFrame::OnLoad(wxCommandEvent&)
+{
+    if (viewer::LoadDocument(this, pImage, masterImage) != viewer::LoadResult::Cancelled)
+        shownBitmap_.Invalidate();
+}
+
+void MyFrame::OnToGray(wxCommandEvent&)
+{
+    if (pImage == nullptr) {
+        viewer::ShowNotLoaded(this);
+        return;
+    }
+    const int width = pImage->GetWidth();
+    const int height = pImage->GetHeight();
+    int* buffer = new int[static_cast<size_t>(width) * height];
+    wxImage2grayBuffer(pImage, buffer);
+    wxImage* gray = grayBuffer2wxImage(buffer, width, height);
+    delete[] buffer;
+    ReplaceShownImage(gray);
+    Refresh(true);
+}
+
+void MyFrame::OnPaint(wxPaintEvent& event)
+{
+    PaintCloseCheck();  // Part 2.4, before the paint context exists
+    wxPaintDC dc(this);
+    if (pImage == nullptr) {
+        event.Skip();
+    } else if (bBin && bImage != nullptr) {
+        // One-shot threshold preview (Part 2.3): drawn once, never cached.
+        viewer::ShowImage(this, dc, *bImage);
+        bBin = false;
+    } else {
+        viewer::ShowBitmap(this, dc, shownBitmap_.Get(*pImage));
+    }
+    PaintPolygon(dc);  // Part 2.4, on top of the image
+}

@@ -1,0 +1,91 @@
+// The workbench's main window (spec Part 2.1): members with their first
+// values, every handler of the 22-entry static event table, the paint phases.
+//
+// Where things live:
+//   main_frame.cpp    construction, event table, OnQuit/OnAbout/OnLoad/OnToGray,
+//                     OnPaint (phase order, image display and threshold preview)
+//   frame_filters.cpp OnFilter, makeSlider, sliderHandler          (Part 2.3)
+//   frame_area.cpp    OnAreaCalculation, OnColorChange, OnRButton,
+//                     PaintCloseCheck, PaintPolygon                 (Part 2.4)
+//   frame_edges.cpp   OnbEF, OnLButton, OnET                        (Parts 2.5, 2.6)
+//
+// Ownership (Part 2.1): the window owns every image and buffer its members
+// point to. Replace pImage only through ReplaceShownImage() and bImage only
+// through ReplacePreviewImage(): they free what is replaced (never
+// masterImage through pImage) and keep the display's bitmap cache right.
+#pragma once
+
+#include <wx/frame.h>
+
+#include "display.h"
+
+class MySliderFrame;
+class wxImage;
+class wxPaintDC;
+class wxSlider;
+
+class MyFrame : public wxFrame {
+public:
+    MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style);
+    ~MyFrame() override;
+
+    // Part 2.1
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    // Part 2.2
+    void OnLoad(wxCommandEvent& event);
+    void OnToGray(wxCommandEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    // Part 2.3 (frame_filters.cpp)
+    void OnFilter(wxCommandEvent& event);
+    void makeSlider(int deflt, int low, int high);
+    void sliderHandler();
+    // Part 2.4 (frame_area.cpp)
+    void OnAreaCalculation(wxCommandEvent& event);
+    void OnColorChange(wxCommandEvent& event);
+    void OnRButton(wxMouseEvent& event);
+    // Parts 2.5 and 2.6 (frame_edges.cpp)
+    void OnbEF(wxCommandEvent& event);
+    void OnLButton(wxMouseEvent& event);
+    void OnET(wxCommandEvent& event);
+
+    // Members of Part 2.1, in its order; first values set by the constructor.
+    wxImage* bImage;              // none: binarized preview of pImage (Part 2.3)
+    MySliderFrame* sliderFrame;   // none: newest threshold slider window (not owned)
+    wxSlider* slider;             // none: the slider inside sliderFrame (not owned)
+    bool bBin;                    // false: a new bImage waits to be drawn
+    int sliderValue;              // 0: threshold that made bImage
+    int areaindex;                // 0: polygon vertices collected
+    wxPoint* areaborder;          // new wxPoint[pointNumber] (99 points)
+    int pointNumber;              // 99: capacity, then the closing vertex count
+    wxImage* masterImage;         // none: the image as read from the file
+    wxImage* pImage;              // none: the image on show
+    wxImage* pImage2;             // none: edge strength of the last trace
+    wxImage* pImage3;             // none: edge angle of the last trace
+    bool bAreaCalculation;        // false: area mode
+    bool bleftDown;               // false: flipped at each polygon close
+    bool bRed;                    // false
+    bool bGreen;                  // false
+    bool bCyan;                   // false
+    double dist;                  // 9999.0: newest vertex to first vertex
+    bool bET;                     // false: edge-tracer toggle
+    bool bEF;                     // false: edge-follower toggle
+    int* pEdgeStrength;           // none: width x height strengths (new[])
+    int* pAngle;                  // none: angle buffer (new[])
+
+private:
+    // pImage = next, freeing the replaced image unless it is masterImage (or
+    // next itself); drops the cached bitmap of the image on show.
+    void ReplaceShownImage(wxImage* next);
+    // bImage = next, freeing the previous preview.
+    void ReplacePreviewImage(wxImage* next);
+
+    // Paint phases of Part 2.4 (frame_area.cpp), called by OnPaint.
+    void PaintCloseCheck();
+    void PaintPolygon(wxPaintDC& dc);
+
+    // Screen bitmap of pImage, reused by repaints until pImage is replaced.
+    viewer::BitmapCache shownBitmap_;
+
+    wxDECLARE_EVENT_TABLE();
+};
