@@ -1,0 +1,281 @@
+#include "edge_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "reference.h"
+
+using edge_walk::Pixel;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+struct Gray {
+    int width;
+    int height;
+    std::vector<int> values;
+    int& at(int x, int y) { return values[x + width * y]; }
+};
+
+Gray flat(int width, int height, int level) {
+    return {width, height, std::vector<int>(static_cast<size_t>(width) * height, level)};
+}
+
+// Columns x < split hold `left`, the others `right`.
+Gray verticalStep(int width, int height, int split, int left, int right) {
+    Gray img = flat(width, height, right);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < split; ++x) img.at(x, y) = left;
+    return img;
+}
+
+std::vector<Pixel> walk(const Gray& img, int x, int y) {
+    return edge_walk::walkEdge(img.values.data(), img.width, img.height, x, y);
+}
+
+std::vector<Pixel> column(int x, int fromY, int toY) {
+    std::vector<Pixel> pixels;
+    for (int y = fromY; fromY <= toY ? y <= toY : y >= toY; y += fromY <= toY ? 1 : -1) pixels.push_back({x, y});
+    return pixels;
+}
+
+std::vector<Pixel> fromReference(const std::vector<std::pair<int, int>>& path) {
+    std::vector<Pixel> pixels;
+    for (const auto& p : path) pixels.push_back({p.first, p.second});
+    return pixels;
+}
+
+}  // namespace
+
+// ---- the pieces --------------------------------------------------------------
+
+TEST(EdgeAngle, IntegerQuotientCases) {
+    struct Case {
+        int Ex, Ey;
+        float want;
+    };
+    const Case cases[] = {
+        {3, 2, 0.0f},
+        {2, 3, static_cast<float>(kPi / 4)},
+        {3, -7, static_cast<float>(std::atan(-2.0))},
+        {-1, 1, static_cast<float>(3 * kPi / 4)},
+        {-7, 3, static_cast<float>(kPi / 2 - std::atan(-2.0))},
+        {-3, 7, static_cast<float>(kPi / 2)},
+        {0, 5, static_cast<float>(kPi / 2)},
+        {-3, -7, static_cast<float>(-kPi / 2)},
+        {-7, -3, static_cast<float>(-kPi / 2 - std::atan(2.0))},
+        {0, -5, static_cast<float>(-kPi / 2)},
+        {-5, 0, 3.1415927f},
+        {0, 0, 0.0f},
+        {1020, 0, 0.0f},
+    };
+    for (const Case& c : cases) EXPECT_EQ(edge_walk::edgeAngle(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
+    // Extreme vectors must not trap in the quotient.
+    EXPECT_EQ(edge_walk::edgeAngle(INT_MIN, -1), static_cast<float>(-kPi / 2 - std::atan(2147483648.0)));
+}
+
+TEST(DirectionClass, BySignsWithTheZeroVectorNorth) {
+    using namespace edge_walk;
+    struct Case {
+        int Ex, Ey;
+        dir want;
+    };
+    const Case cases[] = {{0, 4, N},   {3, 9, NE},  {7, 0, E},   {1, -1, SE}, {0, -2, S},
+                          {-5, -5, SW}, {-1, 0, W}, {-8, 1, NW}, {0, 0, N}};
+    for (const Case& c : cases) EXPECT_EQ(directionClass(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
+    EXPECT_EQ(static_cast<int>(N), 0);
+    EXPECT_EQ(static_cast<int>(NW), 7);
+}
+
+TEST(TurnTable, EveryClassAgainstEveryNeighbour) {
+    // Rows: class N..NW; columns: neighbours in scan order.
+    const int want[8][8] = {
+        {3, 2, 1, 3, 0, 3, 2, 1}, {3, 2, 3, 2, 1, 3, 1, 0}, {3, 3, 3, 2, 2, 1, 0, 1}, {2, 3, 3, 1, 3, 0, 1, 2},
+        {1, 2, 3, 0, 3, 1, 2, 3}, {0, 1, 2, 1, 3, 2, 3, 3}, {1, 0, 1, 2, 2, 3, 3, 3}, {2, 1, 0, 3, 1, 3, 3, 2},
+    };
+    const int steps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    for (int d = 0; d < 8; ++d)
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(edge_walk::turn(static_cast<edge_walk::dir>(d), steps[c][0], steps[c][1]), want[d][c])
+                << "class " << d << ", neighbour (" << steps[c][0] << "," << steps[c][1] << ")";
+}
+
+TEST(CostTerms, TurnTermScalesInSinglePrecision) {
+    using namespace edge_walk;
+    EXPECT_EQ(turnTerm(E, 1, 0), 0.0f);
+    EXPECT_EQ(turnTerm(E, 1, 1), 1024.0f / 3.0f);
+    EXPECT_EQ(turnTerm(E, 0, 1), 2048.0f / 3.0f);
+    EXPECT_EQ(turnTerm(E, -1, 0), 1024.0f);
+}
+
+TEST(CostTerms, AngleChangeTerm) {
+    using edge_walk::angleChangeTerm;
+    const float quarter = static_cast<float>(kPi / 4), half = static_cast<float>(kPi / 2);
+    EXPECT_EQ(angleChangeTerm(quarter, 0.0f), 256.0f);
+    EXPECT_EQ(angleChangeTerm(0.0f, quarter), 256.0f);
+    EXPECT_EQ(angleChangeTerm(half, 0.0f), 512.0f);
+    EXPECT_EQ(angleChangeTerm(0.5f, 0.5f), 0.0f);
+    // float(pi) lies just above pi, so the difference is folded below 1024.
+    const float opposite = angleChangeTerm(3.1415927f, 0.0f);
+    EXPECT_LT(opposite, 1024.0f);
+    EXPECT_GT(opposite, 1023.99f);
+    // West against a little south of west: a difference near 2 pi folds to a small one.
+    const float wrapped = angleChangeTerm(3.1415927f, static_cast<float>(-kPi / 2 - std::atan(7.0)));
+    EXPECT_LT(wrapped, 50.0f);
+}
+
+TEST(CostTerms, StrengthTermFromTheGradient) {
+    const Gray flatImg = flat(5, 5, 77);
+    const auto still = edge_walk::gradientAt(flatImg.values.data(), 5, 2, 2);
+    EXPECT_EQ(still.Gx, 0);
+    EXPECT_EQ(still.Gy, 0);
+    EXPECT_EQ(edge_walk::edgeAngle(still.Gy, -still.Gx), 0.0f);
+    EXPECT_EQ(edge_walk::directionClass(still.Gy, -still.Gx), edge_walk::N);
+    EXPECT_EQ(edge_walk::strengthTerm(still.Gx, still.Gy), 1024.0f);
+
+    const Gray step = verticalStep(5, 5, 2, 0, 255);
+    const auto across = edge_walk::gradientAt(step.values.data(), 5, 2, 2);
+    EXPECT_EQ(across.Gx, 1020);
+    EXPECT_EQ(across.Gy, 0);
+    EXPECT_EQ(edge_walk::strengthTerm(across.Gx, across.Gy), 4.0f);
+
+    Gray rows = flat(5, 5, 0);  // Gy grows downward
+    for (int x = 0; x < 5; ++x) rows.at(x, 3) = 10;
+    EXPECT_EQ(edge_walk::gradientAt(rows.values.data(), 5, 2, 2).Gy, 40);
+    EXPECT_EQ(edge_walk::strengthTerm(3 * 256, 4 * 256), 256.0f);  // strength 1280 lies above 1024
+}
+
+TEST(CostTerms, NeighbourCostSumsInOrderInSinglePrecision) {
+    // Either small term alone vanishes against 1024 in float; together they would not.
+    EXPECT_EQ(edge_walk::neighbourCost(1024.0f, 4e-5f, 4e-5f), 1024.0f);
+    EXPECT_GT(1024.0f + (4e-5f + 4e-5f), 1024.0f);
+    EXPECT_EQ(edge_walk::neighbourCost(4.0f, 512.0f, 1024.0f / 3.0f), 4.0f + 512.0f + 1024.0f / 3.0f);
+}
+
+// ---- whole walks on hand-made images ------------------------------------------
+
+TEST(EdgeWalk, RunsAlongAVerticalStepToTheBand) {
+    // Dark-to-bright to the right: the edge vector points up (-y); mirrored, down.
+    struct Case {
+        int left, right, startX;
+        std::vector<Pixel> want;
+    };
+    const Case cases[] = {
+        {0, 255, 6, column(6, 9, 2)},
+        {0, 255, 5, column(5, 9, 2)},
+        {255, 0, 6, column(6, 9, 17)},
+        {255, 0, 5, column(5, 9, 17)},
+    };
+    for (const Case& c : cases) {
+        const Gray img = verticalStep(12, 20, 6, c.left, c.right);
+        EXPECT_EQ(walk(img, c.startX, 9), c.want) << c.left << "|" << c.right << " from x " << c.startX;
+    }
+}
+
+TEST(EdgeWalk, FlatImageGoesStraightAheadOfNorth) {
+    // No gradient anywhere: class N, every dE 1024 and dT 0, so the turn decides
+    // and (x, y + 1) costs least at every step.
+    const Gray img = flat(9, 14, 128);
+    EXPECT_EQ(walk(img, 4, 3), column(4, 3, 11));
+}
+
+TEST(EdgeWalk, EqualCostsGoToTheLaterNeighbour) {
+    // Bright beyond two columns either side of x = 5: the centre column is flat,
+    // the columns at 4 and 6 are edges pointing opposite ways, so (4, 7) and
+    // (6, 7) cost the same and the later one in scan order, (6, 7), is taken.
+    Gray img = flat(11, 12, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 11; ++x)
+            if (std::abs(x - 5) >= 2) img.at(x, y) = 255;
+    const auto left = edge_walk::gradientAt(img.values.data(), 11, 4, 7);
+    const auto right = edge_walk::gradientAt(img.values.data(), 11, 6, 7);
+    auto cost = [](edge_walk::Gradient g, int a, int b) {
+        return edge_walk::neighbourCost(edge_walk::strengthTerm(g.Gx, g.Gy),
+                                        edge_walk::angleChangeTerm(edge_walk::edgeAngle(g.Gy, -g.Gx), 0.0f),
+                                        edge_walk::turnTerm(edge_walk::N, a, b));
+    };
+    ASSERT_EQ(cost(left, -1, 1), cost(right, 1, 1));
+    ASSERT_LT(cost(right, 1, 1), 1024.0f);  // cheaper than going straight on along the flat centre
+
+    std::vector<Pixel> want = {{5, 6}, {6, 7}};
+    for (const Pixel& p : column(6, 6, 2)) want.push_back(p);
+    EXPECT_EQ(walk(img, 5, 6), want);
+}
+
+TEST(EdgeWalk, StartsOutsideTheBandGiveNoPath) {
+    const Gray img = flat(10, 8, 50);
+    const Pixel starts[] = {{1, 4}, {8, 4}, {7, 6}, {4, 1}, {4, 6}, {0, 0}, {-1, -1}, {INT_MAX, 3}, {3, INT_MIN}};
+    for (const Pixel& s : starts) EXPECT_TRUE(walk(img, s.x, s.y).empty()) << s.x << "," << s.y;
+    EXPECT_FALSE(walk(img, 7, 5).empty());
+
+    for (const Gray& tiny : {flat(4, 4, 9), flat(4, 50, 9), flat(50, 4, 9), flat(1, 1, 9)})
+        for (int y = 0; y < tiny.height; ++y)
+            for (int x = 0; x < tiny.width; ++x) EXPECT_TRUE(walk(tiny, x, y).empty());
+    EXPECT_TRUE(edge_walk::walkEdge(nullptr, 10, 10, 4, 4).empty());
+}
+
+TEST(EdgeWalk, CornerOfTheBandIsVisitedFirst) {
+    EXPECT_EQ(walk(flat(5, 5, 0), 2, 2), (std::vector<Pixel>{{2, 2}}));
+    std::mt19937 rng(7);
+    const Gray noise{20, 20, tools_reference::randomGray(20, 20, tools_reference::Kind::Noise, rng)};
+    const auto path = walk(noise, 2, 2);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), (Pixel{2, 2}));
+}
+
+TEST(EdgeWalk, StopsWhenItComesBackToAnEarlierPixel) {
+    // A bright disc: the walk follows its rim and arrives where it has been.
+    Gray img = flat(40, 40, 30);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if ((x - 20) * (x - 20) + (y - 20) * (y - 20) <= 100) img.at(x, y) = 220;
+    const auto path = walk(img, 30, 20);
+    const auto model = tools_reference::walk(img.values, 40, 40, 30, 20);
+    ASSERT_EQ(path, fromReference(model.path));
+    ASSERT_GE(path.size(), 3u);
+
+    const Pixel stop{model.stop.first, model.stop.second};
+    EXPECT_NE(std::find(path.begin(), path.end(), stop), path.end()) << "ended by revisiting";
+    EXPECT_NE(stop, path[path.size() - 2]) << "the previous pixel is never a candidate";
+    // It went round: the path reaches every side of the disc.
+    auto reaches = [&](auto pred) { return std::any_of(path.begin(), path.end(), pred); };
+    EXPECT_TRUE(reaches([](Pixel p) { return p.x <= 12; }));
+    EXPECT_TRUE(reaches([](Pixel p) { return p.x >= 28; }));
+    EXPECT_TRUE(reaches([](Pixel p) { return p.y <= 12; }));
+    EXPECT_TRUE(reaches([](Pixel p) { return p.y >= 28; }));
+}
+
+TEST(EdgeWalk, MatchesThePlainWalkOnRandomImages) {
+    using tools_reference::Kind;
+    std::mt19937 rng(12345);
+    const std::pair<int, int> sizes[] = {{5, 5}, {7, 13}, {13, 7}, {6, 6}, {9, 31}, {64, 33}, {101, 75}};
+    size_t longest = 0;
+    int revisits = 0;
+    for (const auto& size : sizes) {
+        const int w = size.first, h = size.second;
+        for (Kind kind : {Kind::Noise, Kind::TwoLevel, Kind::Discs}) {
+            for (int image = 0; image < 6; ++image) {
+                const std::vector<int> gray = tools_reference::randomGray(w, h, kind, rng);
+                for (int start = 0; start < 8; ++start) {
+                    const int x = static_cast<int>(rng() % (w + 2)) - 1, y = static_cast<int>(rng() % (h + 2)) - 1;
+                    const auto model = tools_reference::walk(gray, w, h, x, y);
+                    const auto path = edge_walk::walkEdge(gray.data(), w, h, x, y);
+                    ASSERT_EQ(path, fromReference(model.path))
+                        << w << "x" << h << " kind " << static_cast<int>(kind) << " from " << x << "," << y;
+                    longest = std::max(longest, path.size());
+                    if (std::find(model.path.begin(), model.path.end(), model.stop) != model.path.end()) ++revisits;
+                }
+            }
+        }
+    }
+    // The comparison must have covered long walks and walks ended by a revisit.
+    EXPECT_GT(longest, 40u);
+    EXPECT_GT(revisits, 20);
+}
