@@ -1,0 +1,235 @@
+// The AVX2 path: 32 pixels per step on 8-bit rows, 16-bit lanes where sums
+// need them. This file alone is compiled with -mavx2 and is entered only after
+// a processor check. It includes no header with inline library code: a copy of
+// such code compiled here could be picked by the linker for the whole program.
+#include <immintrin.h>
+
+#include "kernel_rows.h"
+
+namespace kernels::rows {
+namespace {
+
+// floor(s / 3) == (s * 21846) >> 16 for every s in 0..765, and
+// floor(s / 9) == (s * 7282) >> 16 for every s in 0..2295: the rounding error
+// s * 2 / (3 * 65536), resp. s * 2 / (9 * 65536), stays below 1/3, resp. 1/9.
+constexpr short kDivideBy3 = 21846;
+constexpr short kDivideBy9 = 7282;
+
+// Byte shuffles, the same in both 128-bit lanes. gather[c][k] picks channel c
+// of 16 pixels from the k-th 16 bytes of their 48; spread[k] makes the k-th 16
+// bytes of 48 from 16 gray bytes.
+struct ShuffleTables {
+    alignas(32) u8 gather[3][3][32];
+    alignas(32) u8 spread[3][32];
+    constexpr ShuffleTables() : gather{}, spread{} {
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                for (int p = 0; p < 16; ++p) {
+                    const int byte = 3 * p + c - 16 * k;
+                    const u8 v = (byte >= 0 && byte < 16) ? static_cast<u8>(byte) : 0x80;
+                    gather[c][k][p] = gather[c][k][p + 16] = v;
+                }
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 16; ++j) spread[k][j] = spread[k][j + 16] = static_cast<u8>((16 * k + j) / 3);
+    }
+};
+constexpr ShuffleTables kTables{};
+
+inline __m256i load(const u8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline __m256i loadTable(const u8* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void store(u8* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline __m128i load128(const u8* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+// Two 16-byte pieces, one per lane.
+inline __m256i loadPair(const u8* low, const u8* high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(load128(low)), load128(high), 1);
+}
+// 16 pixels as 16-bit values.
+inline __m256i widen(const u8* p) { return _mm256_cvtepu8_epi16(load128(p)); }
+// 2 x 16 values in 0..255 back to 32 bytes in pixel order.
+inline __m256i narrow(__m256i first, __m256i second) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+}
+
+void grayRow(const u8* rgb, u8* gray, std::size_t count) {
+    const __m256i div3 = _mm256_set1_epi16(kDivideBy3);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i mask[3][3];
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) mask[c][k] = loadTable(kTables.gather[c][k]);
+    std::size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        // Lane 0 holds pixels i..i+15, lane 1 pixels i+16..i+31.
+        const u8* p = rgb + 3 * i;
+        const __m256i part[3] = {loadPair(p, p + 48), loadPair(p + 16, p + 64), loadPair(p + 32, p + 80)};
+        __m256i channel[3];
+        for (int c = 0; c < 3; ++c)
+            channel[c] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(part[0], mask[c][0]),
+                                                         _mm256_shuffle_epi8(part[1], mask[c][1])),
+                                         _mm256_shuffle_epi8(part[2], mask[c][2]));
+        const __m256i low = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpacklo_epi8(channel[0], zero), _mm256_unpacklo_epi8(channel[1], zero)),
+            _mm256_unpacklo_epi8(channel[2], zero));
+        const __m256i high = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpackhi_epi8(channel[0], zero), _mm256_unpackhi_epi8(channel[1], zero)),
+            _mm256_unpackhi_epi8(channel[2], zero));
+        store(gray + i, _mm256_packus_epi16(_mm256_mulhi_epu16(low, div3), _mm256_mulhi_epu16(high, div3)));
+    }
+    grayPlain(rgb + 3 * i, gray + i, count - i);
+}
+
+void expandRow(const u8* gray, u8* rgb, std::size_t count) {
+    const __m256i spread0 = loadTable(kTables.spread[0]);
+    const __m256i spread1 = loadTable(kTables.spread[1]);
+    const __m256i spread2 = loadTable(kTables.spread[2]);
+    std::size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i g = load(gray + i);
+        // a = [bytes 0..15 of pixels 0..15 | same of pixels 16..31], b and c the next 16 bytes.
+        const __m256i a = _mm256_shuffle_epi8(g, spread0);
+        const __m256i b = _mm256_shuffle_epi8(g, spread1);
+        const __m256i c = _mm256_shuffle_epi8(g, spread2);
+        u8* out = rgb + 3 * i;
+        store(out, _mm256_permute2x128_si256(a, b, 0x20));
+        store(out + 32, _mm256_permute2x128_si256(c, a, 0x30));
+        store(out + 64, _mm256_permute2x128_si256(b, c, 0x31));
+    }
+    expandPlain(gray + i, rgb + 3 * i, count - i);
+}
+
+// Runs `step` (32 outputs from x on) while its reads stay inside the row,
+// then the plain `tail` for the rest.
+template <class Step, class Tail>
+inline void filterRow(const u8* up, const u8* mid, const u8* down, u8* out, int width, Step step, Tail tail) {
+    int x = 1;
+    for (; x + 33 <= width; x += 32) step(x);
+    tail(up, mid, down, out, x, width - 1);
+}
+
+void lowPassRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    const __m256i div9 = _mm256_set1_epi16(kDivideBy9);
+    auto mean16 = [&](int x) {
+        const __m256i s = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(widen(up + x - 1), widen(up + x)),
+                             _mm256_add_epi16(widen(up + x + 1), widen(mid + x - 1))),
+            _mm256_add_epi16(_mm256_add_epi16(widen(mid + x), widen(mid + x + 1)),
+                             _mm256_add_epi16(_mm256_add_epi16(widen(down + x - 1), widen(down + x)),
+                                              widen(down + x + 1))));
+        return _mm256_mulhi_epu16(s, div9);
+    };
+    filterRow(up, mid, down, out, width, [&](int x) { store(out + x, narrow(mean16(x), mean16(x + 16))); },
+              lowPassRange);
+}
+
+void enhanceRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    const __m256i lowByte = _mm256_set1_epi16(0xFF);
+    auto enhance16 = [&](int x) {
+        const __m256i m = widen(mid + x);
+        const __m256i around = _mm256_add_epi16(_mm256_add_epi16(widen(up + x), widen(down + x)),
+                                                _mm256_add_epi16(widen(mid + x - 1), widen(mid + x + 1)));
+        // 5M - (U + L + R + D) lies in -1020..1275: exact in 16 bits, no saturation.
+        const __m256i lap = _mm256_sub_epi16(_mm256_add_epi16(_mm256_slli_epi16(m, 2), m), around);
+        return _mm256_and_si256(_mm256_abs_epi16(lap), lowByte);
+    };
+    filterRow(up, mid, down, out, width, [&](int x) { store(out + x, narrow(enhance16(x), enhance16(x + 16))); },
+              enhanceRange);
+}
+
+void sobelRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    const __m256i limit = _mm256_set1_epi16(255);
+    const __m256i overflow = _mm256_set1_epi16(64);
+    auto sobel16 = [&](int x) {
+        const __m256i ul = widen(up + x - 1), u = widen(up + x), ur = widen(up + x + 1);
+        const __m256i l = widen(mid + x - 1), r = widen(mid + x + 1);
+        const __m256i dl = widen(down + x - 1), d = widen(down + x), dr = widen(down + x + 1);
+        const __m256i gx = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(ur, dr), _mm256_slli_epi16(r, 1)),
+                                            _mm256_add_epi16(_mm256_add_epi16(ul, dl), _mm256_slli_epi16(l, 1)));
+        const __m256i gy = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(dl, dr), _mm256_slli_epi16(d, 1)),
+                                            _mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_slli_epi16(u, 1)));
+        // |Gx| + |Gy| <= 2040 fits 16 bits.
+        const __m256i mag = _mm256_add_epi16(_mm256_abs_epi16(gx), _mm256_abs_epi16(gy));
+        return _mm256_blendv_epi8(mag, overflow, _mm256_cmpgt_epi16(mag, limit));
+    };
+    filterRow(up, mid, down, out, width, [&](int x) { store(out + x, narrow(sobel16(x), sobel16(x + 16))); },
+              sobelRange);
+}
+
+inline void sort2(__m256i& a, __m256i& b) {
+    const __m256i lo = _mm256_min_epu8(a, b);
+    b = _mm256_max_epu8(a, b);
+    a = lo;
+}
+
+inline __m256i median3(__m256i a, __m256i b, __m256i c) {
+    return _mm256_max_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(_mm256_max_epu8(a, b), c));
+}
+
+void medianRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    filterRow(
+        up, mid, down, out, width,
+        [&](int x) {
+            // Sort each column of three; the median of nine is then the median of
+            // the largest low, the median middle and the smallest high.
+            __m256i lo[3], md[3], hi[3];
+            for (int k = 0; k < 3; ++k) {
+                const int at = x - 1 + k;
+                lo[k] = load(up + at);
+                md[k] = load(mid + at);
+                hi[k] = load(down + at);
+                sort2(lo[k], md[k]);
+                sort2(md[k], hi[k]);
+                sort2(lo[k], md[k]);
+            }
+            const __m256i maxLow = _mm256_max_epu8(_mm256_max_epu8(lo[0], lo[1]), lo[2]);
+            const __m256i minHigh = _mm256_min_epu8(_mm256_min_epu8(hi[0], hi[1]), hi[2]);
+            store(out + x, median3(maxLow, median3(md[0], md[1], md[2]), minHigh));
+        },
+        medianRange);
+}
+
+void minimumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    auto column = [&](int at) { return _mm256_min_epu8(_mm256_min_epu8(load(up + at), load(mid + at)), load(down + at)); };
+    filterRow(
+        up, mid, down, out, width,
+        [&](int x) { store(out + x, _mm256_min_epu8(_mm256_min_epu8(column(x - 1), column(x)), column(x + 1))); },
+        minimumRange);
+}
+
+void maximumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    auto column = [&](int at) { return _mm256_max_epu8(_mm256_max_epu8(load(up + at), load(mid + at)), load(down + at)); };
+    filterRow(
+        up, mid, down, out, width,
+        [&](int x) { store(out + x, _mm256_max_epu8(_mm256_max_epu8(column(x - 1), column(x)), column(x + 1))); },
+        maximumRange);
+}
+
+void thresholdRow(const u8* gray, u8* out, std::size_t count, int level) {
+    std::size_t i = 0;
+    if (level <= 0 || level > 255) {
+        const __m256i fill = _mm256_set1_epi8(level <= 0 ? -1 : 0);
+        for (; i + 32 <= count; i += 32) store(out + i, fill);
+    } else {
+        const __m256i t = _mm256_set1_epi8(static_cast<char>(level));
+        // gray >= level exactly where max(gray, level) == gray.
+        for (; i + 32 <= count; i += 32) {
+            const __m256i g = load(gray + i);
+            store(out + i, _mm256_cmpeq_epi8(_mm256_max_epu8(g, t), g));
+        }
+    }
+    thresholdPlain(gray + i, out + i, count - i, level);
+}
+
+void addRow(const u8* a, const u8* b, u8* out, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 32 <= count; i += 32) store(out + i, _mm256_adds_epu8(load(a + i), load(b + i)));
+    addPlain(a + i, b + i, out + i, count - i);
+}
+
+}  // namespace
+
+const Path* avx2Rows() {
+    static const Path path{"avx2",     grayRow,   expandRow,    lowPassRow,   enhanceRow, sobelRow,
+                           medianRow,  minimumRow, maximumRow,  thresholdRow, addRow};
+    return &path;
+}
+
+}  // namespace kernels::rows

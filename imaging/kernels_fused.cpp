@@ -1,0 +1,157 @@
+// The one-pass drivers shared by every path: each output row is made from at
+// most three gray rows converted on the fly, so a filter reads its RGB input
+// once, writes its RGB output once, and its scratch stays in the L1 cache.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "kernel_rows.h"
+
+namespace kernels {
+namespace {
+
+// Pixels per step of the point operations: small enough for the L1 cache.
+constexpr std::size_t kChunk = 4096;
+
+std::size_t pixels(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+
+}  // namespace
+
+Path::FilterRow Path::filterRow(Filter3x3 filter) const {
+    switch (filter) {
+    case Filter3x3::LowPass: return lowPass;
+    case Filter3x3::Enhance: return enhance;
+    case Filter3x3::Sobel: return sobel;
+    case Filter3x3::Median: return median;
+    case Filter3x3::Minimum: return minimum;
+    case Filter3x3::Maximum: return maximum;
+    }
+    return nullptr;
+}
+
+const Path* avx2Path() {
+#ifdef WORKBENCH_HAVE_AVX2
+    // Checked here, in code built for every x86-64, never inside the AVX2 unit.
+    static const Path* const path = __builtin_cpu_supports("avx2") ? rows::avx2Rows() : nullptr;
+    return path;
+#else
+    return nullptr;
+#endif
+}
+
+const Path& activePath() {
+    static const Path& path = avx2Path() ? *avx2Path() : plainPath();
+    return path;
+}
+
+void filterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int width, int height) {
+    if (width < 3 || height < 3) {
+        grayRgb(path, rgb, out, pixels(width, height));
+        return;
+    }
+    const Path::FilterRow row = path.filterRow(filter);
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<u8> scratch(4 * w);
+    u8* up = scratch.data();
+    u8* mid = up + w;
+    u8* down = mid + w;
+    u8* result = down + w;
+
+    path.grayRow(rgb, up, w);
+    path.grayRow(rgb + 3 * w, mid, w);
+    path.expandRow(up, out, w);
+    for (int y = 1; y < height - 1; ++y) {
+        path.grayRow(rgb + 3 * w * (y + 1), down, w);
+        row(up, mid, down, result, width);
+        result[0] = mid[0];
+        result[w - 1] = mid[w - 1];
+        path.expandRow(result, out + 3 * w * y, w);
+        u8* oldUp = up;
+        up = mid;
+        mid = down;
+        down = oldUp;
+    }
+    path.expandRow(mid, out + 3 * w * (height - 1), w);
+}
+
+void thresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int height, int level) {
+    if (width < 3 || height < 3) {
+        grayRgb(path, rgb, out, pixels(width, height));
+        return;
+    }
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<u8> gray(w);
+    const std::size_t rowBytes = 3 * w;
+    grayRgb(path, rgb, out, w);
+    for (int y = 1; y < height - 1; ++y) {
+        path.grayRow(rgb + rowBytes * y, gray.data(), w);
+        path.threshold(gray.data() + 1, gray.data() + 1, w - 2, level);
+        path.expandRow(gray.data(), out + rowBytes * y, w);
+    }
+    grayRgb(path, rgb + rowBytes * (height - 1), out + rowBytes * (height - 1), w);
+}
+
+void grayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count) {
+    u8 gray[kChunk];
+    for (std::size_t i = 0; i < count; i += kChunk) {
+        const std::size_t n = std::min(kChunk, count - i);
+        path.grayRow(rgb + 3 * i, gray, n);
+        path.expandRow(gray, out + 3 * i, n);
+    }
+}
+
+void addRgb(const Path& path, const u8* a, const u8* b, u8* out, std::size_t count) {
+    u8 grayA[kChunk], grayB[kChunk];
+    for (std::size_t i = 0; i < count; i += kChunk) {
+        const std::size_t n = std::min(kChunk, count - i);
+        path.grayRow(a + 3 * i, grayA, n);
+        path.grayRow(b + 3 * i, grayB, n);
+        path.addSaturate(grayA, grayB, grayA, n);
+        path.expandRow(grayA, out + 3 * i, n);
+    }
+}
+
+// ---- Gray planes.
+
+void rgbToGray(const u8* rgb, u8* gray, std::size_t count) { activePath().grayRow(rgb, gray, count); }
+
+void grayToRgb(const u8* gray, u8* rgb, std::size_t count) { activePath().expandRow(gray, rgb, count); }
+
+void filter3x3(Filter3x3 filter, const u8* gray, u8* out, int width, int height) {
+    if (width < 3 || height < 3) {
+        std::memcpy(out, gray, pixels(width, height));
+        return;
+    }
+    const Path::FilterRow row = activePath().filterRow(filter);
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::memcpy(out, gray, w);
+    for (int y = 1; y < height - 1; ++y) {
+        const u8* mid = gray + w * y;
+        u8* dst = out + w * y;
+        row(mid - w, mid, mid + w, dst, width);
+        dst[0] = mid[0];
+        dst[w - 1] = mid[w - 1];
+    }
+    std::memcpy(out + w * (height - 1), gray + w * (height - 1), w);
+}
+
+void threshold(const u8* gray, u8* out, int width, int height, int level) {
+    if (width < 3 || height < 3) {
+        std::memcpy(out, gray, pixels(width, height));
+        return;
+    }
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::memcpy(out, gray, w);
+    for (int y = 1; y < height - 1; ++y) {
+        const u8* src = gray + w * y;
+        u8* dst = out + w * y;
+        dst[0] = src[0];
+        activePath().threshold(src + 1, dst + 1, w - 2, level);
+        dst[w - 1] = src[w - 1];
+    }
+    std::memcpy(out + w * (height - 1), gray + w * (height - 1), w);
+}
+
+void addSaturate(const u8* a, const u8* b, u8* out, std::size_t count) { activePath().addSaturate(a, b, out, count); }
+
+}  // namespace kernels
