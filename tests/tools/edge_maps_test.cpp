@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -121,12 +122,15 @@ TEST(EdgeMaps, StepsAndRampsGiveTheirStrengthAndAngle) {
         }
 }
 
-TEST(EdgeMaps, StrengthIsTruncatedNotRounded) {
-    // Gx = 4, Gy = 4 at the centre: sqrt(32) = 5.66 gives 5.
-    const std::vector<int> gray = {0, 0, 0, 0, 0, 0, 0, 0, 1};
-    EXPECT_EQ(trace(gray, 3, 3).strength[4], 1);  // Gx = Gy = 1
-    const std::vector<int> corner = {0, 0, 0, 0, 0, 0, 0, 0, 4};
-    EXPECT_EQ(trace(corner, 3, 3).strength[4], 5);
+TEST(EdgeMaps, StrengthIsTheWholeRootLimitedTo255) {
+    // Only the corner below right lit: Gx = Gy = v, so the strength is the
+    // whole part of v * sqrt(2), modelled here with an integer square root.
+    for (int v = 0; v <= 255; ++v) {
+        const std::vector<int> gray = {0, 0, 0, 0, 0, 0, 0, 0, v};
+        int root = 0;
+        while ((root + 1) * (root + 1) <= 2 * v * v) ++root;
+        EXPECT_EQ(trace(gray, 3, 3).strength[4], std::min(root, 255)) << v;
+    }
 }
 
 TEST(EdgeMaps, MatchesThePlainTracerOnRandomImages) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <ostream>
 #include <random>
 #include <utility>
 #include <vector>
@@ -12,6 +14,11 @@
 #include "reference.h"
 
 using edge_walk::Pixel;
+
+namespace edge_walk {
+// Readable paths in failure messages.
+void PrintTo(const Pixel& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+}  // namespace edge_walk
 
 namespace {
 
@@ -179,7 +186,7 @@ TEST(EdgeWalk, RunsAlongAVerticalStepToTheBand) {
     }
 }
 
-TEST(EdgeWalk, FlatImageGoesStraightAheadOfNorth) {
+TEST(EdgeWalk, FlatImageStepsStraightToTheNextRow) {
     // No gradient anywhere: class N, every dE 1024 and dT 0, so the turn decides
     // and (x, y + 1) costs least at every step.
     const Gray img = flat(9, 14, 128);

@@ -11,30 +11,31 @@ namespace {
 // trunc(atan(q)) and trunc(PI/2 - atan(q)) only change where the integer
 // quotient q crosses 1 or 8 in size (atan(7) + PI/2 < 3 < atan(8) + PI/2), so
 // the angle is classified by comparisons instead of a division and an atan
-// per pixel. The tests check this against the plain formula exhaustively.
-inline int angleClass(std::int64_t ex, std::int64_t ey) {
-    if (ex > 0) {
-        // |ey / ex| >= 2 gives +-1, anything smaller 0.
-        if (ey >= 2 * ex) return 1;
-        if (ey <= -2 * ex) return -1;
-        return 0;
-    }
-    if (ey == 0) return 0;
-    const std::int64_t ax = -ex;                   // ex <= 0
-    const std::int64_t ay = ey > 0 ? ey : -ey;
-    const int size = ax >= 8 * ay ? 3 : (ax >= ay ? 2 : 1);
-    return ey > 0 ? size : -size;
+// per pixel, without branches so that the row loop vectorises. The tests
+// check it against the plain formula exhaustively. Int must hold 8 * |ey|.
+template <class Int>
+inline int angleClass(Int ex, Int ey) {
+    const Int ay = ey < 0 ? -ey : ey;
+    const Int ax = -ex;  // used only when ex <= 0
+    const int east = (ey >= 2 * ex) - (ey <= -2 * ex);  // |ey / ex| >= 2 gives +-1
+    const int size = 1 + (ax >= ay) + (ax >= 8 * ay);
+    const int other = ey > 0 ? size : (ey < 0 ? -size : 0);
+    return ex > 0 ? east : other;
 }
 
-inline int strengthOf(int gx, int gy) {
-    const std::int64_t squares = std::int64_t{gx} * gx + std::int64_t{gy} * gy;
-    if (squares >= 255 * 255) return 255;
-    return static_cast<int>(std::sqrt(static_cast<double>(squares)));
+// trunc(sqrt(s)) limited to 255. Below 255 * 255 the float root never rounds
+// up to the next whole number (the gap to it is over 100 float steps), so a
+// float root is exact here and lets the row loop vectorise.
+inline int strengthOf(int squares) {
+    const float limited = static_cast<float>(squares < 255 * 255 ? squares : 255 * 255);
+    return static_cast<int>(std::sqrt(limited));
 }
 
 }  // namespace
 
-int angleMapValue(int valueEx, int valueEy) { return angleClass(valueEx, valueEy); }
+int angleMapValue(int valueEx, int valueEy) {
+    return angleClass<std::int64_t>(valueEx, valueEy);
+}
 
 void computeEdgeMaps(const int* gray, int width, int height, int* strength, int* angle) {
     if (width <= 0 || height <= 0) return;
@@ -56,8 +57,8 @@ void computeEdgeMaps(const int* gray, int width, int height, int* strength, int*
         for (int x = 1; x < width - 1; ++x) {
             const int gx = (above[x + 1] + 2 * row[x + 1] + below[x + 1]) - (above[x - 1] + 2 * row[x - 1] + below[x - 1]);
             const int gy = (below[x - 1] + 2 * below[x] + below[x + 1]) - (above[x - 1] + 2 * above[x] + above[x + 1]);
-            strength[rowStart + x] = strengthOf(gx, gy);
-            angle[rowStart + x] = angleClass(gy, -gx);
+            strength[rowStart + x] = strengthOf(gx * gx + gy * gy);
+            angle[rowStart + x] = angleClass<int>(gy, -gx);  // |gx|, |gy| <= 1020
         }
         copyBorderPixel(rowStart + w - 1);
     }
