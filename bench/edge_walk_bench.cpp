@@ -1,0 +1,30 @@
+// The edge follower's walk over a million steps: a tall gray picture with one
+// vertical edge, followed from the bottom of the band to its top.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "edge_walk.h"
+
+namespace {
+
+constexpr int kWidth = 16;
+constexpr int kHeight = 1000016;
+constexpr std::size_t kSteps = 1000000;
+
+void runEdgeWalk(benchmark::State& state) {
+    std::vector<int> gray(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = (i % kWidth) >= kWidth / 2 ? 200 : 0;
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        const std::vector<edge_walk::Pixel> path = edge_walk::walkEdge(gray.data(), kWidth, kHeight, kWidth / 2, kHeight - 3);
+        steps = path.size();
+        benchmark::DoNotOptimize(path.data());
+    }
+    if (steps < kSteps) state.SkipWithError("the walk stopped before a million steps");
+    state.counters["steps"] = static_cast<double>(steps);
+}
+
+BENCHMARK(runEdgeWalk)->Name("interactive/edge walk, 1000000+ steps")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
