@@ -41,6 +41,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     menuBar->Append(image_processMenu, "&Image Process");
     menuBar->Append(helpMenu, "&Help");
     SetMenuBar(menuBar);
+    viewer::BindDuplicateAcceleratorsToFirstItem(this);  // none in the starter
 
     viewer::InstallToolBar(this);
 

@@ -1,5 +1,9 @@
 #include "frame_parts.h"
 
+#include <memory>
+#include <vector>
+
+#include <wx/accel.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -49,6 +53,71 @@ void ApplyPictarnIcon(wxTopLevelWindow* window)
     const wxIcon icon = FindIconResource("pictarn");
     if (icon.IsOk())
         window->SetIcon(icon);
+}
+
+}  // namespace viewer
+
+namespace viewer {
+namespace {
+
+struct KeyUse {
+    int flags;
+    int key;
+    int first_id;
+    int uses;
+};
+
+void CollectKeys(wxMenu* menu, std::vector<KeyUse>& keys)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (wxMenu* sub = item->GetSubMenu()) {
+            CollectKeys(sub, keys);  // the entry itself binds no key
+            continue;
+        }
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (!accel)
+            continue;
+        bool seen = false;
+        for (KeyUse& use : keys)
+            if (use.flags == accel->GetFlags() && use.key == accel->GetKeyCode()) {
+                ++use.uses;
+                seen = true;
+            }
+        if (!seen)
+            keys.push_back({accel->GetFlags(), accel->GetKeyCode(), item->GetId(), 1});
+    }
+}
+
+}  // namespace
+
+int BindDuplicateAcceleratorsToFirstItem(wxFrame* frame)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    if (bar == nullptr)
+        return 0;
+    std::vector<KeyUse> keys;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        CollectKeys(bar->GetMenu(i), keys);
+    std::vector<wxAcceleratorEntry> entries;
+    for (const KeyUse& use : keys)
+        if (use.uses > 1)
+            entries.emplace_back(use.flags, use.key, use.first_id);
+    if (entries.empty())
+        return 0;
+    frame->SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()),
+                                                  entries.data()));
+#ifdef __WXGTK__
+    // wxGTK gives each menu a GTK accelerator group and attaches it to the
+    // window when the menu is appended; GTK tries the group attached last
+    // first. Re-attach the menus from the last to the first, so the first
+    // menu's keys win, in the same menu-bar order.
+    for (int i = static_cast<int>(bar->GetMenuCount()) - 1; i >= 0; --i) {
+        const wxString title = bar->GetMenuLabel(i);
+        wxMenu* menu = bar->Remove(i);
+        bar->Insert(i, menu, title);
+    }
+#endif
+    return static_cast<int>(entries.size());
 }
 
 }  // namespace viewer

@@ -27,3 +27,16 @@ void InstallToolBar(wxFrame* frame);
 void ApplyPictarnIcon(wxTopLevelWindow* window);
 
 }  // namespace viewer
+
+namespace viewer {
+
+// A key written in the labels of two ordinary menu items runs the first of
+// them in menu-bar order (submenu items where their submenu stands; submenu
+// entries bind no key), as spec Part 2.1 says. wxGTK binds such a key to the
+// item added last instead, so this installs a frame accelerator table mapping
+// every duplicated key to its first item; wxGTK offers a key to the window's
+// accelerator table before the menus' GTK accelerators. Call after SetMenuBar.
+// Returns the number of keys so bound (0: no table is installed).
+int BindDuplicateAcceleratorsToFirstItem(wxFrame* frame);
+
+}  // namespace viewer

@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include "command_ids.h"
@@ -43,43 +44,52 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
 {
     viewer::ApplyPictarnIcon(this);
 
-    wxMenu* fileMenu = new wxMenu;
-    wxMenu* image_processMenu = new wxMenu;
-    wxMenu* filterMenu = new wxMenu;
-    wxMenu* menuProcess = new wxMenu;
-    wxMenu* color = new wxMenu;
-    wxMenu* helpMenu = new wxMenu;
+    {
+        // wxGTK reports the spec's label "&edgetracer&" (a trailing '&') as a debug
+        // message each time it makes the GTK label; nothing is logged (Part 2.1).
+        wxLogNull quiet;
 
-    viewer::FillFileMenu(fileMenu);
+        wxMenu* fileMenu = new wxMenu;
+        wxMenu* image_processMenu = new wxMenu;
+        wxMenu* filterMenu = new wxMenu;
+        wxMenu* menuProcess = new wxMenu;
+        wxMenu* color = new wxMenu;
+        wxMenu* helpMenu = new wxMenu;
 
-    viewer::AppendLowpassItem(filterMenu);
-    filterMenu->Append(ID_ENHANCE, "&Enhance Filter\tAlt-E", "Enhance Filter");
-    filterMenu->Append(ID_SOBEL, "&Sobel Edge Filter\tAlt-S", "Sobel Edge Filter");
-    filterMenu->Append(ID_BINARY, "&Binary Filter\tAlt-B", "Binarize");
-    filterMenu->Append(ID_MEDIAN, "Me&dian Filter", "Median Filter");
-    filterMenu->Append(ID_MINIMUM, "M&inimum Filter", "Minimum Filter");
-    filterMenu->Append(ID_MAXIMUM, "Ma&ximum Filter", "Maximum Filter");
-    filterMenu->Append(ID_ADD, "&Add 'em up\tAlt-A", "Add");
-    filterMenu->AppendCheckItem(ID_EDGE_TRACER, "&edgetracer&\tAlt-T", "apply et");
+        viewer::FillFileMenu(fileMenu);
 
-    color->Append(ID_RED, "Red", "");
-    color->Append(ID_GREEN, "Green", "");
-    color->Append(ID_CYAN, "Cyan", "");
+        viewer::AppendLowpassItem(filterMenu);
+        filterMenu->Append(ID_ENHANCE, "&Enhance Filter\tAlt-E", "Enhance Filter");
+        filterMenu->Append(ID_SOBEL, "&Sobel Edge Filter\tAlt-S", "Sobel Edge Filter");
+        filterMenu->Append(ID_BINARY, "&Binary Filter\tAlt-B", "Binarize");
+        filterMenu->Append(ID_MEDIAN, "Me&dian Filter", "Median Filter");
+        filterMenu->Append(ID_MINIMUM, "M&inimum Filter", "Minimum Filter");
+        filterMenu->Append(ID_MAXIMUM, "Ma&ximum Filter", "Maximum Filter");
+        filterMenu->Append(ID_ADD, "&Add 'em up\tAlt-A", "Add");
+        filterMenu->AppendCheckItem(ID_EDGE_TRACER, "&edgetracer&\tAlt-T", "apply et");
 
-    menuProcess->Append(ID_AREA_CALCULATION, "&Area Calculation\tAlt-A", "Apply area calculation");
-    menuProcess->Append(ID_EDGE_FOLLOWER, "Edge Follower\tAlt-D", "Edge Follower");
+        color->Append(ID_RED, "Red", "");
+        color->Append(ID_GREEN, "Green", "");
+        color->Append(ID_CYAN, "Cyan", "");
 
-    viewer::AppendFiltersEntry(image_processMenu, filterMenu);
+        menuProcess->Append(ID_AREA_CALCULATION, "&Area Calculation\tAlt-A",
+                            "Apply area calculation");
+        menuProcess->Append(ID_EDGE_FOLLOWER, "Edge Follower\tAlt-D", "Edge Follower");
 
-    viewer::FillHelpMenu(helpMenu);
+        viewer::AppendFiltersEntry(image_processMenu, filterMenu);
 
-    wxMenuBar* menuBar = new wxMenuBar;
-    menuBar->Append(fileMenu, "&File");
-    menuBar->Append(image_processMenu, "&Image Process");
-    menuBar->Append(helpMenu, "&Help");
-    menuBar->Append(menuProcess, "&Interactive");
-    menuBar->Append(color, "&Color");
-    SetMenuBar(menuBar);
+        viewer::FillHelpMenu(helpMenu);
+
+        wxMenuBar* menuBar = new wxMenuBar;
+        menuBar->Append(fileMenu, "&File");
+        menuBar->Append(image_processMenu, "&Image Process");
+        menuBar->Append(helpMenu, "&Help");
+        menuBar->Append(menuProcess, "&Interactive");
+        menuBar->Append(color, "&Color");
+        SetMenuBar(menuBar);
+        // Alt-A is written for 109 and 300: make it run 109, the first, on GTK too.
+        viewer::BindDuplicateAcceleratorsToFirstItem(this);
+    }
 
     viewer::InstallToolBar(this);
 

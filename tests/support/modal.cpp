@@ -1,0 +1,86 @@
+// Hooked modal dialogs: failures go to GoogleTest, unexpected ones are cancelled.
+#include "gui_test.h"
+
+namespace gui_test {
+namespace {
+int g_active_hooks = 0;
+}
+
+int ActiveTestHooks()
+{
+    return g_active_hooks;
+}
+
+GtestModalHook::GtestModalHook(const char* file, int line, const char* func)
+    : wxTestingModalHook(file, line, func), file_(file ? file : "?"), line_(line)
+{
+    ++g_active_hooks;
+}
+
+GtestModalHook::~GtestModalHook()
+{
+    --g_active_hooks;
+}
+
+int GtestModalHook::Enter(wxDialog* dlg)
+{
+    const int rc = wxTestingModalHook::Enter(dlg);
+    return rc == wxID_NONE ? wxID_CANCEL : rc;  // never let a real dialog block
+}
+
+void GtestModalHook::ReportFailure(const wxString& msg)
+{
+    ADD_FAILURE_AT(file_.c_str(), line_) << msg.utf8_string();
+}
+
+ExpectMessageBox::ExpectMessageBox(const wxString& message, const wxString& caption, long style,
+                                   wxWindow* owner)
+    : message_(message), caption_(caption), style_(style), owner_(owner)
+{
+}
+
+int ExpectMessageBox::OnInvoked(wxMessageDialog* dlg) const
+{
+    EXPECT_EQ(S(dlg->GetMessage()), S(message_));
+    EXPECT_EQ(S(dlg->GetCaption()), S(caption_));
+    const long kinds = wxOK | wxCANCEL | wxYES_NO | wxICON_MASK;
+    EXPECT_EQ(dlg->GetMessageDialogStyle() & kinds, style_ & kinds)
+        << "message box style (buttons and icon) differs";
+    if (owner_ != nullptr) {
+        EXPECT_EQ(dlg->GetParent(), owner_) << "message box is not owned by the window";
+    }
+    return wxID_OK;
+}
+
+wxString ExpectMessageBox::GetDefaultDescription() const
+{
+    return "message box \"" + caption_ + "\": \"" + message_ + "\"";
+}
+
+ExpectOpenDialog::ExpectOpenDialog(const wxString& path) : path_(path) {}
+
+ExpectOpenDialog ExpectOpenDialog::Cancel()
+{
+    ExpectOpenDialog e{wxString()};
+    e.result_ = wxID_CANCEL;
+    return e;
+}
+
+int ExpectOpenDialog::OnInvoked(wxFileDialog* dlg) const
+{
+    // The programs pass no parent; the toolkit itself then parents the dialog to
+    // the active window, so GetParent() cannot show it.
+    EXPECT_EQ(S(dlg->GetMessage()), "Choose a file to load ...");
+    EXPECT_EQ(S(dlg->GetWildcard()), "*.tif;*.gif;*.jpg");
+    EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN));
+    EXPECT_EQ(S(dlg->GetDirectory()), "");
+    if (result_ != wxID_OK)
+        return result_;
+    dlg->SetPath(path_);
+    // On GTK 3 the chooser takes a few ms before GetPath() reports the path.
+    EXPECT_TRUE(WaitFor([&] { return dlg->GetPath() == path_; }, 2000))
+        << "file dialog never reported " << S(path_);
+    return wxID_OK;
+}
+
+}  // namespace gui_test

@@ -1,0 +1,137 @@
+// Synchronisation, frames, commands, keys, event recorders and log capture.
+#include <chrono>
+#include <thread>
+
+#include <wx/display.h>
+#include <wx/uiaction.h>
+
+#include "gui_test.h"
+
+namespace gui_test {
+
+void Pump()
+{
+    // onlyIfNeeded: a nested call (from a handler run by an outer pump) is a no-op.
+    wxTheApp->Yield(true);
+}
+
+bool WaitFor(const std::function<bool()>& pred, int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        Pump();
+        if (pred())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+}
+
+namespace {
+bool IsTopLevel(wxWindow* window)
+{
+    return wxTopLevelWindows.Find(window) != nullptr;
+}
+}  // namespace
+
+void ParkPointer()
+{
+    const wxSize screen = wxGetDisplaySize();
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen.x - 1, screen.y - 1);
+}
+
+void ShowAndSettle(wxFrame* frame)
+{
+    PaintCounter paints(frame);
+    frame->Show(true);
+    ParkPointer();
+    frame->Raise();
+    EXPECT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && paints.count() > 0; }))
+        << "the frame was never shown and painted";
+}
+
+void DestroyAndSettle(wxWindow* frame)
+{
+    if (!IsTopLevel(frame))
+        return;
+    frame->Destroy();
+    EXPECT_TRUE(WaitFor([&] { return !IsTopLevel(frame); })) << "the frame was never destroyed";
+}
+
+void DestroyAllTopLevels()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        window->Destroy();
+    WaitFor([] { return wxTopLevelWindows.empty(); });
+}
+
+void SendCommand(wxWindow* window, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+}
+
+void PressKey(int keycode, int modifiers)
+{
+    wxUIActionSimulator sim;
+    sim.Char(keycode, modifiers);
+}
+
+PaintCounter::PaintCounter(wxWindow* window) : window_(window)
+{
+    window_->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+}
+
+PaintCounter::~PaintCounter()
+{
+    window_->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+}
+
+void PaintCounter::OnPaint(wxPaintEvent& event)
+{
+    ++count_;
+    event.Skip();  // the window's own handler still paints
+}
+
+MenuEventRecorder::MenuEventRecorder(wxWindow* window, bool consume)
+    : window_(window), consume_(consume)
+{
+    window_->Bind(wxEVT_MENU, &MenuEventRecorder::OnMenu, this);
+}
+
+MenuEventRecorder::~MenuEventRecorder()
+{
+    window_->Unbind(wxEVT_MENU, &MenuEventRecorder::OnMenu, this);
+}
+
+int MenuEventRecorder::Count(int id) const
+{
+    int n = 0;
+    for (int seen : ids_)
+        n += seen == id;
+    return n;
+}
+
+void MenuEventRecorder::OnMenu(wxCommandEvent& event)
+{
+    ids_.push_back(event.GetId());
+    if (!consume_)
+        event.Skip();
+}
+
+LogCapture::LogCapture() : previous_(wxLog::SetActiveTarget(this)) {}
+
+LogCapture::~LogCapture()
+{
+    wxLog::SetActiveTarget(previous_);
+}
+
+void LogCapture::DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&)
+{
+    messages_.push_back(msg.utf8_string());  // every level, debug included
+}
+
+}  // namespace gui_test
