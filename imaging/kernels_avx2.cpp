@@ -15,20 +15,21 @@ namespace {
 constexpr short kDivideBy3 = 21846;
 constexpr short kDivideBy9 = 7282;
 
-// Byte shuffles, the same in both 128-bit lanes. gather[c][k] picks channel c
-// of 16 pixels from the k-th 16 bytes of their 48; spread[k] makes the k-th 16
-// bytes of 48 from 16 gray bytes.
+// Byte shuffles. pad[0] spreads pixels 0..3 of 16 loaded bytes to one 32-bit
+// lane each, with a zero fourth byte, in both 128-bit lanes; pad[1] does the
+// same in the high lane for pixels starting at byte 4 (the last four pixels of
+// a step, loaded so that no byte past the step is read). spread[k] makes the
+// k-th 16 bytes of 48 from 16 gray bytes, in both lanes.
 struct ShuffleTables {
-    alignas(32) u8 gather[3][3][32];
+    alignas(32) u8 pad[2][32];
     alignas(32) u8 spread[3][32];
-    constexpr ShuffleTables() : gather{}, spread{} {
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 3; ++k)
-                for (int p = 0; p < 16; ++p) {
-                    const int byte = 3 * p + c - 16 * k;
-                    const u8 v = (byte >= 0 && byte < 16) ? static_cast<u8>(byte) : 0x80;
-                    gather[c][k][p] = gather[c][k][p + 16] = v;
-                }
+    constexpr ShuffleTables() : pad{}, spread{} {
+        for (int lane = 0; lane < 2; ++lane)
+            for (int j = 0; j < 16; ++j) {
+                const u8 first = (j % 4 == 3) ? 0x80 : static_cast<u8>(3 * (j / 4) + j % 4);
+                pad[0][16 * lane + j] = first;
+                pad[1][16 * lane + j] = (lane == 1 && first != 0x80) ? static_cast<u8>(first + 4) : first;
+            }
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 16; ++j) spread[k][j] = spread[k][j + 16] = static_cast<u8>((16 * k + j) / 3);
     }
@@ -52,27 +53,27 @@ inline __m256i narrow(__m256i first, __m256i second) {
 
 void grayRow(const u8* rgb, u8* gray, std::size_t count) {
     const __m256i div3 = _mm256_set1_epi16(kDivideBy3);
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i mask[3][3];
-    for (int c = 0; c < 3; ++c)
-        for (int k = 0; k < 3; ++k) mask[c][k] = loadTable(kTables.gather[c][k]);
+    const __m256i ones8 = _mm256_set1_epi8(1);
+    const __m256i ones16 = _mm256_set1_epi16(1);
+    const __m256i pad = loadTable(kTables.pad[0]);
+    const __m256i padLast = loadTable(kTables.pad[1]);
+    const __m256i pixelOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    // R + G + B of 8 pixels as 32-bit sums: pixels 0..3 from `low`, 4..7 from `high`.
+    auto sums = [&](const u8* low, const u8* high, __m256i shuffle) {
+        const __m256i bytes = _mm256_shuffle_epi8(loadPair(low, high), shuffle);
+        return _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, ones8), ones16);
+    };
     std::size_t i = 0;
     for (; i + 32 <= count; i += 32) {
-        // Lane 0 holds pixels i..i+15, lane 1 pixels i+16..i+31.
         const u8* p = rgb + 3 * i;
-        const __m256i part[3] = {loadPair(p, p + 48), loadPair(p + 16, p + 64), loadPair(p + 32, p + 80)};
-        __m256i channel[3];
-        for (int c = 0; c < 3; ++c)
-            channel[c] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(part[0], mask[c][0]),
-                                                         _mm256_shuffle_epi8(part[1], mask[c][1])),
-                                         _mm256_shuffle_epi8(part[2], mask[c][2]));
-        const __m256i low = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_unpacklo_epi8(channel[0], zero), _mm256_unpacklo_epi8(channel[1], zero)),
-            _mm256_unpacklo_epi8(channel[2], zero));
-        const __m256i high = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_unpackhi_epi8(channel[0], zero), _mm256_unpackhi_epi8(channel[1], zero)),
-            _mm256_unpackhi_epi8(channel[2], zero));
-        store(gray + i, _mm256_packus_epi16(_mm256_mulhi_epu16(low, div3), _mm256_mulhi_epu16(high, div3)));
+        const __m256i s0 = sums(p, p + 12, pad);
+        const __m256i s1 = sums(p + 24, p + 36, pad);
+        const __m256i s2 = sums(p + 48, p + 60, pad);
+        const __m256i s3 = sums(p + 72, p + 80, padLast);
+        // Sums <= 765 pack to 16 bits unchanged; the dword order is fixed last.
+        const __m256i q01 = _mm256_mulhi_epu16(_mm256_packs_epi32(s0, s1), div3);
+        const __m256i q23 = _mm256_mulhi_epu16(_mm256_packs_epi32(s2, s3), div3);
+        store(gray + i, _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q01, q23), pixelOrder));
     }
     grayPlain(rgb + 3 * i, gray + i, count - i);
 }
@@ -227,8 +228,8 @@ void addRow(const u8* a, const u8* b, u8* out, std::size_t count) {
 }  // namespace
 
 const Path* avx2Rows() {
-    static const Path path{"avx2",     grayRow,   expandRow,    lowPassRow,   enhanceRow, sobelRow,
-                           medianRow,  minimumRow, maximumRow,  thresholdRow, addRow};
+    static const Path path{"avx2",     grayRow,    expandRow,  lowPassRow,   enhanceRow, sobelRow,
+                           medianRow,  minimumRow, maximumRow, thresholdRow, addRow};
     return &path;
 }
 

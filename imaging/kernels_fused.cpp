@@ -82,13 +82,11 @@ void thresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int heigh
     const std::size_t w = static_cast<std::size_t>(width);
     std::vector<u8> gray(w);
     const std::size_t rowBytes = 3 * w;
-    grayRgb(path, rgb, out, w);
-    for (int y = 1; y < height - 1; ++y) {
+    for (int y = 0; y < height; ++y) {
         path.grayRow(rgb + rowBytes * y, gray.data(), w);
-        path.threshold(gray.data() + 1, gray.data() + 1, w - 2, level);
+        if (y > 0 && y < height - 1) path.threshold(gray.data() + 1, gray.data() + 1, w - 2, level);
         path.expandRow(gray.data(), out + rowBytes * y, w);
     }
-    grayRgb(path, rgb + rowBytes * (height - 1), out + rowBytes * (height - 1), w);
 }
 
 void grayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count) {

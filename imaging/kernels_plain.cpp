@@ -115,9 +115,9 @@ void maximumRange(const u8* up, const u8* mid, const u8* down, u8* out, int begi
 namespace kernels {
 
 const Path& plainPath() {
-    static const Path path{"plain",           rows::grayPlain,       rows::expandPlain,    rows::lowPassRow,
-                           rows::enhanceRow,  rows::sobelRow,        rows::medianRow,      rows::minimumRow,
-                           rows::maximumRow,  rows::thresholdPlain,  rows::addPlain};
+    static const Path path{"plain",          rows::grayPlain,      rows::expandPlain, rows::lowPassRow,
+                           rows::enhanceRow, rows::sobelRow,       rows::medianRow,   rows::minimumRow,
+                           rows::maximumRow, rows::thresholdPlain, rows::addPlain};
     return path;
 }
 
