@@ -98,6 +98,9 @@ void ParkPointer();
 void SendCommand(wxWindow* window, int id);
 // Real key press through the X server (wxUIActionSimulator).
 void PressKey(int keycode, int modifiers = 0);
+// Real click at a client point of window (wxMOUSE_BTN_LEFT / _RIGHT), then the
+// pointer is parked again so no tooltip covers the window.
+void ClickAt(wxWindow* window, const wxPoint& client, int button = wxMOUSE_BTN_LEFT);
 
 // Counts paint events of a window (the paint is still handled normally).
 class PaintCounter {

@@ -80,6 +80,14 @@ void PressKey(int keycode, int modifiers)
     sim.Char(keycode, modifiers);
 }
 
+void ClickAt(wxWindow* window, const wxPoint& client, int button)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->ClientToScreen(client));
+    sim.MouseClick(button);
+    ParkPointer();
+}
+
 PaintCounter::PaintCounter(wxWindow* window) : window_(window)
 {
     window_->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);

@@ -430,6 +430,28 @@ TEST_F(WorkbenchTest, AltTRunsTheEdgeTracerNotTheSubmenuEntry)
     EXPECT_FALSE(tracer->IsChecked());
 }
 
+TEST_F(WorkbenchTest, RealClicksReachTheFrameInClientCoordinates)
+{
+    // What the mouse tools of Parts 2.4 and 2.5 receive from the toolkit.
+    std::vector<std::pair<int, wxPoint>> presses;
+    auto record = [&](wxMouseEvent& event) {
+        presses.emplace_back(event.GetEventType() == wxEVT_RIGHT_DOWN ? 2 : 1,
+                             event.GetPosition());  // consumed: the tools stay out of it
+    };
+    frame->Bind(wxEVT_RIGHT_DOWN, record);
+    frame->Bind(wxEVT_LEFT_DOWN, record);
+    gui_test::ClickAt(frame, wxPoint(150, 5), wxMOUSE_BTN_RIGHT);
+    GUI_WAIT_FOR(presses.size() == 1);
+    gui_test::ClickAt(frame, wxPoint(40, 70), wxMOUSE_BTN_LEFT);
+    GUI_WAIT_FOR(presses.size() == 2);
+    EXPECT_EQ(presses[0].first, 2);
+    EXPECT_EQ(presses[0].second, wxPoint(150, 5));
+    EXPECT_EQ(presses[1].first, 1);
+    EXPECT_EQ(presses[1].second, wxPoint(40, 70));
+    frame->Unbind(wxEVT_RIGHT_DOWN, record);
+    frame->Unbind(wxEVT_LEFT_DOWN, record);
+}
+
 // ---- Exit and About -----------------------------------------------------
 
 TEST_F(WorkbenchTest, AboutShowsTheVersionInItsBox)
