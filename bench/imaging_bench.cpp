@@ -2,7 +2,6 @@
 // wxImage out) on random RGB pictures, next to OpenCV's single-thread
 // equivalent pipeline: RGB -> gray, the filter, gray -> RGB into a new buffer.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <wx/image.h>
 
 #include <cstdlib>
@@ -145,29 +144,25 @@ void runMemcpy(benchmark::State& state, Size size, double bytesPerPixel) {
 }
 
 // ---- The cost of fresh output memory.
+//
+// The C library's defaults can only be seen in a process whose allocator
+// nothing has tuned yet, so those benchmarks are registered first and every
+// other one tunes the allocator when it starts, as the programs do at start-up.
 
-// The C library's documented defaults (glibc), which tuneAllocatorForImages()
-// replaces; large blocks are then mapped fresh on every allocation.
-void useDefaultAllocator() {
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+bool allocatorTuned = false;
+
+void tuneOnce() {
+    if (!allocatorTuned) tuneAllocatorForImages();
+    allocatorTuned = true;
 }
 
-void runFreshBuffer(benchmark::State& state, Size size, bool tuned) {
-    if (!tuned) useDefaultAllocator();
+void runFreshBuffer(benchmark::State& state, Size size) {
     for (auto _ : state) {
         auto* buffer = static_cast<u8*>(std::malloc(rgbBytes(size)));
         std::memset(buffer, 0x5A, rgbBytes(size));
         benchmark::DoNotOptimize(buffer);
         std::free(buffer);
     }
-    tuneAllocatorForImages();
-}
-
-void runLowPassAllocator(benchmark::State& state, Size size, bool tuned) {
-    if (!tuned) useDefaultAllocator();
-    runLibrary(state, kOperations[0], size);
-    tuneAllocatorForImages();
 }
 
 // ---- The slider: every movement thresholds the picture on show and replaces
@@ -198,14 +193,32 @@ void runGrayBuffer(benchmark::State& state, Size size) {
 
 template <class Fn>
 void add(const std::string& name, Fn fn) {
-    benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& state) {
+        tuneOnce();
+        fn(state);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+template <class Fn>
+void addUntuned(const std::string& name, Fn fn) {
+    benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& state) {
+        if (allocatorTuned) {
+            state.SkipWithError("needs an allocator that nothing has tuned yet");
+            return;
+        }
+        fn(state);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    tuneAllocatorForImages();
     cv::setNumThreads(1);
+    for (const Size size : bench::kSizes) {
+        const std::string at = bench::sizeName(size);
+        addUntuned("alloc/fresh-buffer/default/" + at, [size](benchmark::State& s) { runFreshBuffer(s, size); });
+        addUntuned("alloc/LowPass/default/" + at, [size](benchmark::State& s) { runLibrary(s, kOperations[0], size); });
+    }
 
     std::vector<bench::RatioTable::Target> targets;
     std::vector<std::string> sizes;
@@ -225,10 +238,8 @@ int main(int argc, char** argv) {
         const std::string at = bench::sizeName(size);
         add("memcpy/3/" + at, [size](benchmark::State& s) { runMemcpy(s, size, 3); });
         add("memcpy/4.5/" + at, [size](benchmark::State& s) { runMemcpy(s, size, 4.5); });
-        add("alloc/fresh-buffer/default/" + at, [size](benchmark::State& s) { runFreshBuffer(s, size, false); });
-        add("alloc/fresh-buffer/tuned/" + at, [size](benchmark::State& s) { runFreshBuffer(s, size, true); });
-        add("alloc/LowPass/default/" + at, [size](benchmark::State& s) { runLowPassAllocator(s, size, false); });
-        add("alloc/LowPass/tuned/" + at, [size](benchmark::State& s) { runLowPassAllocator(s, size, true); });
+        add("alloc/fresh-buffer/tuned/" + at, [size](benchmark::State& s) { runFreshBuffer(s, size); });
+        add("alloc/LowPass/tuned/" + at, [size](benchmark::State& s) { runLibrary(s, kOperations[0], size); });
     }
     const Size twelveMegapixels{4000, 3000};
     add("interactive/slider preview, Binary at 4000x3000", [=](benchmark::State& s) { runSliderPreview(s, twelveMegapixels); });

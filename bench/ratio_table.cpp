@@ -26,7 +26,8 @@ std::string noise(double cv) {
 
 RatioTable::RatioTable(std::vector<Target> targets, std::vector<std::string> sizes,
                        std::vector<MemcpyBound> memcpyBound, std::string kernelPath)
-    : targets_(std::move(targets)),
+    : ConsoleReporter(static_cast<OutputOptions>(OO_Defaults & ~OO_Color)),
+      targets_(std::move(targets)),
       sizes_(std::move(sizes)),
       memcpyBound_(std::move(memcpyBound)),
       kernelPath_(std::move(kernelPath)) {}

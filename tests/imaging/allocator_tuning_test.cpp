@@ -1,0 +1,32 @@
+#include "allocator_tuning.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// A 12-megapixel RGB picture must come from the heap (not a fresh mapping) and
+// its memory must stay with the process after free, so the next picture of
+// the same size reuses pages that are already mapped.
+TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay) {
+    ASSERT_TRUE(tuneAllocatorForImages());
+    constexpr std::size_t kPicture = 3u * 4000 * 3000;
+
+    const struct mallinfo2 before = mallinfo2();
+    void* first = std::malloc(kPicture);
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 1, kPicture);
+    const struct mallinfo2 holding = mallinfo2();
+    EXPECT_EQ(holding.hblks, before.hblks) << "the picture was mapped on its own";
+    EXPECT_GE(holding.arena, before.arena + kPicture);
+
+    std::free(first);
+    const struct mallinfo2 freed = mallinfo2();
+    EXPECT_EQ(freed.arena, holding.arena) << "the heap gave the picture's memory back";
+    EXPECT_GE(freed.fordblks, kPicture);
+
+    void* second = std::malloc(kPicture);
+    EXPECT_EQ(mallinfo2().arena, holding.arena) << "the second picture grew the heap";
+    std::free(second);
+}
