@@ -162,10 +162,15 @@ INSTANTIATE_TEST_SUITE_P(Paths, KernelPath, ::testing::Values("plain", "avx2"),
 
 TEST(KernelDispatch, PicksAvx2WhenTheProcessorHasIt) {
     const kernels::Path& active = kernels::activePath();
-    if (__builtin_cpu_supports("avx2"))
+#if defined(__x86_64__)
+    // Every x86-64 build carries the AVX2 path.
+    if (__builtin_cpu_supports("avx2")) {
         EXPECT_EQ(&active, kernels::avx2Path()) << "running " << active.name;
-    else
-        EXPECT_EQ(&active, &kernels::plainPath());
+        return;
+    }
+#endif
+    EXPECT_EQ(kernels::avx2Path(), nullptr);
+    EXPECT_EQ(&active, &kernels::plainPath());
 }
 
 TEST(GrayPlanes, FiltersAndThresholdMatchTheReference) {
