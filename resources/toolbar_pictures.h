@@ -1,4 +1,4 @@
-// The two toolbar pictures of both programs (spec Part 2.1), as XPM data
+// The two toolbar pictures of both programs, as XPM data
 // compiled into the program: 16 x 15 pixels each, one character per pixel.
 // Turn them into bitmaps with wxBitmap(lp_xpm); no image handler is needed.
 #pragma once

@@ -1,5 +1,5 @@
 # Generates resources/lp_xpm.cpp and resources/undo_xpm.cpp, the two 16 x 15 toolbar
-# pictures of spec Part 2.1. Run from resources/: python3 toolbar_pictures.py
+# pictures. Run from resources/: python3 toolbar_pictures.py
 import string
 W, H = 16, 15
 GROUND, DARK, GREEN = "#9AB6E4", "#4076D0", "#ACE95B"

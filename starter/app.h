@@ -1,4 +1,4 @@
-// The starter's application object (spec Part 3.1, as Part 2.1).
+// The starter's application object.
 #pragma once
 
 #include <wx/app.h>

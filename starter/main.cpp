@@ -1,4 +1,4 @@
-// The toolkit's application entry for the starter (spec Part 3.1).
+// The toolkit's application entry for the starter.
 #include "app.h"
 
 wxIMPLEMENT_APP(MyApp);

@@ -10,7 +10,7 @@
 #include "messages.h"
 #include "viewer_ids.h"
 
-// The starter's static event table of Part 3.1: 7 entries, in order.
+// The starter's static event table: 7 entries, in order.
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(wxID_OPEN, MyFrame::OnLoad)      // 5000
     EVT_MENU(wxID_EXIT, MyFrame::OnQuit)      // 5006

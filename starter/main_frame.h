@@ -1,6 +1,6 @@
-// The starter's main window (spec Part 3.1): open, show, Lowpass, undo, About.
+// The starter's main window: open, show, Lowpass, undo, About.
 // Its command identifiers are 100, 101, 108, 200 (viewer_ids.h) and wxID_OPEN,
-// wxID_EXIT, wxID_ABOUT for the spec's 5000, 5006, 5013.
+// wxID_EXIT, wxID_ABOUT for 5000, 5006, 5013.
 #pragma once
 
 #include <wx/frame.h>

@@ -1,4 +1,4 @@
-// The display procedure of spec Part 2.2, shared by both programs: the client
+// The display procedure, shared by both programs: the client
 // area becomes 1.25 times the image (plus 10 pixels of height) and the image is
 // drawn centred horizontally and 25 pixels lower than centred vertically, with
 // its mask.

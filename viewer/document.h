@@ -1,6 +1,6 @@
-// The image document both programs keep (spec Part 2.2): masterImage, the
+// The image document both programs keep: masterImage, the
 // image read from the file, and pImage, the image on show. The frames keep the
-// two pointers as members named by the spec; these functions apply the
+// two pointers as members with their documented names; these functions apply the
 // ownership rule to them.
 #pragma once
 
@@ -22,7 +22,7 @@ enum class LoadResult {
     Failed,     // pImage none, masterImage and title kept, "File Failed to Open!" shown
 };
 
-// File -> Open of Part 2.2: the file dialog ("Choose a file to load ...",
+// File -> Open: the file dialog ("Choose a file to load ...",
 // "*.tif;*.gif;*.jpg", wxFD_OPEN, no parent), then the read, with the format
 // taken from the file's content. The toolkit's own diagnostics of a failed read
 // are suppressed (wxLogNull): only the program's message box appears.

@@ -1,5 +1,5 @@
-// Pieces of the main window that the workbench and the starter build alike
-// (spec Parts 2.1 and 3.1): the File and Help items, the Lowpass item, the
+// Pieces of the main window that the workbench and the starter build alike:
+// the File and Help items, the Lowpass item, the
 // Filters submenu entry, the toolbar, the icon request.
 #pragma once
 
@@ -32,7 +32,7 @@ namespace viewer {
 
 // A key written in the labels of two ordinary menu items runs the first of
 // them in menu-bar order (submenu items where their submenu stands; submenu
-// entries bind no key), as spec Part 2.1 says. wxGTK binds such a key to the
+// entries bind no key). wxGTK binds such a key to the
 // item added last instead, so this installs a frame accelerator table mapping
 // every duplicated key to its first item; wxGTK offers a key to the window's
 // accelerator table before the menus' GTK accelerators. Call after SetMenuBar.

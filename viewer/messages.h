@@ -1,4 +1,4 @@
-// The modal message boxes both programs show (spec Parts 2.1 and 2.2), each
+// The modal message boxes both programs show, each
 // owned by the given window.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Command identifiers that both programs carry (spec Parts 2.1 and 3.1).
-// 5000, 5006 and 5013 of the spec are the toolkit's named standard
+// Command identifiers that both programs carry.
+// 5000, 5006 and 5013 are the toolkit's named standard
 // identifiers wxID_OPEN, wxID_EXIT and wxID_ABOUT (About is 5014 in wx 3.2).
 #pragma once
 

@@ -1,4 +1,4 @@
-// The workbench's application object (spec Part 2.1).
+// The workbench's application object.
 #pragma once
 
 #include <wx/app.h>

@@ -1,4 +1,4 @@
-// Every command identifier of the workbench (spec Part 2.1), once. The ones the
+// Every command identifier of the workbench, once. The ones the
 // starter shares (100, 101, 108, 200) come from viewer_ids.h.
 //
 //   5000 Open  -> wxID_OPEN    5006 Exit -> wxID_EXIT
@@ -9,7 +9,7 @@
 #include "viewer_ids.h"
 
 enum WorkbenchCommandId {
-    ID_YM_QUIT = 1,           // YMFrame: File -> "E&xit\tAlt-X" (Part 2.6)
+    ID_YM_QUIT = 1,           // YMFrame: File -> "E&xit\tAlt-X"
     // ID_FILTERS_MENU = 100, ID_LOWPASS = 101: viewer_ids.h
     ID_ENHANCE = 102,         // "&Enhance Filter\tAlt-E"
     ID_SOBEL = 103,           // "&Sobel Edge Filter\tAlt-S"
@@ -25,6 +25,6 @@ enum WorkbenchCommandId {
     ID_GREEN = 406,
     ID_CYAN = 407,
     ID_EDGE_TRACER = 500,     // "&edgetracer&\tAlt-T" (check item)
-    ID_SLIDER = 600,          // MySliderFrame's slider (Part 2.3)
+    ID_SLIDER = 600,          // MySliderFrame's slider
     ID_EDGE_FOLLOWER = 800,   // "Edge Follower\tAlt-D"
 };

@@ -1,4 +1,4 @@
-// MyFrame's polygon area measurement and its paint phases (spec Part 2.4).
+// MyFrame's polygon area measurement and its paint phases.
 #include "main_frame.h"
 
 void MyFrame::OnAreaCalculation(wxCommandEvent&)

@@ -1,4 +1,4 @@
-// MyFrame's edge follower (spec Part 2.5) and edge tracer (Part 2.6) handlers.
+// MyFrame's edge follower and edge tracer handlers.
 #include "main_frame.h"
 
 void MyFrame::OnbEF(wxCommandEvent&)

@@ -1,4 +1,4 @@
-// MyFrame's filter commands and threshold slider (spec Part 2.3).
+// MyFrame's filter commands and threshold slider.
 #include "main_frame.h"
 
 void MyFrame::OnFilter(wxCommandEvent&)

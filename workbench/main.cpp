@@ -1,4 +1,4 @@
-// The toolkit's application entry for the workbench (spec Part 2.1).
+// The toolkit's application entry for the workbench.
 #include "app.h"
 
 wxIMPLEMENT_APP(MyApp);

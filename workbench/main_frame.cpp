@@ -11,7 +11,7 @@
 #include "image_processor.h"
 #include "messages.h"
 
-// The static event table of Part 2.1, its 22 entries in the spec's order.
+// The static event table: 22 entries, in their fixed order.
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(wxID_OPEN, MyFrame::OnLoad)                    //  1  5000
@@ -45,8 +45,8 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     viewer::ApplyPictarnIcon(this);
 
     {
-        // wxGTK reports the spec's label "&edgetracer&" (a trailing '&') as a debug
-        // message each time it makes the GTK label; nothing is logged (Part 2.1).
+        // wxGTK reports the label "&edgetracer&" (a trailing '&') as a debug
+        // message each time it makes the GTK label; nothing is logged.
         wxLogNull quiet;
 
         wxMenu* fileMenu = new wxMenu;
@@ -180,16 +180,16 @@ void MyFrame::OnToGray(wxCommandEvent&)
 
 void MyFrame::OnPaint(wxPaintEvent& event)
 {
-    PaintCloseCheck();  // Part 2.4, before the paint context exists
+    PaintCloseCheck();  // before the paint context exists
     wxPaintDC dc(this);
     if (pImage == nullptr) {
         event.Skip();
     } else if (bBin && bImage != nullptr) {
-        // One-shot threshold preview (Part 2.3): drawn once, never cached.
+        // One-shot threshold preview: drawn once, never cached.
         viewer::ShowImage(this, dc, *bImage);
         bBin = false;
     } else {
         viewer::ShowBitmap(this, dc, shownBitmap_.Get(*pImage));
     }
-    PaintPolygon(dc);  // Part 2.4, on top of the image
+    PaintPolygon(dc);  // on top of the image
 }

@@ -1,15 +1,15 @@
-// The workbench's main window (spec Part 2.1): members with their first
+// The workbench's main window: members with their first
 // values, every handler of the 22-entry static event table, the paint phases.
 //
 // Where things live:
 //   main_frame.cpp    construction, event table, OnQuit/OnAbout/OnLoad/OnToGray,
 //                     OnPaint (phase order, image display and threshold preview)
-//   frame_filters.cpp OnFilter, makeSlider, sliderHandler          (Part 2.3)
+//   frame_filters.cpp OnFilter, makeSlider, sliderHandler
 //   frame_area.cpp    OnAreaCalculation, OnColorChange, OnRButton,
-//                     PaintCloseCheck, PaintPolygon                 (Part 2.4)
-//   frame_edges.cpp   OnbEF, OnLButton, OnET                        (Parts 2.5, 2.6)
+//                     PaintCloseCheck, PaintPolygon
+//   frame_edges.cpp   OnbEF, OnLButton, OnET
 //
-// Ownership (Part 2.1): the window owns every image and buffer its members
+// Ownership: the window owns every image and buffer its members
 // point to. Replace pImage only through ReplaceShownImage() and bImage only
 // through ReplacePreviewImage(): they free what is replaced (never
 // masterImage through pImage) and keep the display's bitmap cache right.
@@ -29,28 +29,26 @@ public:
     MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style);
     ~MyFrame() override;
 
-    // Part 2.1
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
-    // Part 2.2
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Part 2.3 (frame_filters.cpp)
+    // frame_filters.cpp
     void OnFilter(wxCommandEvent& event);
     void makeSlider(int deflt, int low, int high);
     void sliderHandler();
-    // Part 2.4 (frame_area.cpp)
+    // frame_area.cpp
     void OnAreaCalculation(wxCommandEvent& event);
     void OnColorChange(wxCommandEvent& event);
     void OnRButton(wxMouseEvent& event);
-    // Parts 2.5 and 2.6 (frame_edges.cpp)
+    // frame_edges.cpp
     void OnbEF(wxCommandEvent& event);
     void OnLButton(wxMouseEvent& event);
     void OnET(wxCommandEvent& event);
 
-    // Members of Part 2.1, in its order; first values set by the constructor.
-    wxImage* bImage;              // none: binarized preview of pImage (Part 2.3)
+    // Members in their documented order; first values set by the constructor.
+    wxImage* bImage;              // none: binarized preview of pImage
     MySliderFrame* sliderFrame;   // none: newest threshold slider window (not owned)
     wxSlider* slider;             // none: the slider inside sliderFrame (not owned)
     bool bBin;                    // false: a new bImage waits to be drawn
@@ -80,7 +78,7 @@ private:
     // bImage = next, freeing the previous preview.
     void ReplacePreviewImage(wxImage* next);
 
-    // Paint phases of Part 2.4 (frame_area.cpp), called by OnPaint.
+    // Paint phases (frame_area.cpp), called by OnPaint.
     void PaintCloseCheck();
     void PaintPolygon(wxPaintDC& dc);
 

@@ -1,4 +1,4 @@
-// GUI tests of the starter (spec Part 3.1) on its real MyApp and MyFrame.
+// GUI tests of the starter on its real MyApp and MyFrame.
 #include <memory>
 
 #include <wx/menu.h>

@@ -1,4 +1,4 @@
-// GUI tests of the workbench spine (spec Parts 2.1 and 2.2) on the real
+// GUI tests of the workbench spine on the real
 // application and frame, under Xvfb.
 #include <cstdio>
 #include <map>
@@ -165,7 +165,7 @@ TEST_F(WorkbenchTest, MembersHaveTheirFirstValues)
     EXPECT_EQ(frame->pAngle, nullptr);
 }
 
-// ---- menu items, from the tables of Part 2.1 -------------------------------
+// ---- menu items, from a table ------------------------------------------------
 
 struct ItemRow {
     int id;
@@ -300,7 +300,7 @@ TEST_F(WorkbenchTest, ToolbarHasLowpassAndUndoTools)
     EXPECT_EQ(gui_test::FindDifference(undo_got, undo_want, wxPoint(0, 0)), "");
 }
 
-// The XPM data as Part 2.1 describes it: 16 x 15, one character per pixel,
+// The XPM data as the toolbar calls for it: 16 x 15, one character per pixel,
 // 38 / 11 colours with an unused "None".
 struct Xpm {
     int w = 0, h = 0, colours = 0, cpp = 0;
@@ -432,7 +432,7 @@ TEST_F(WorkbenchTest, AltTRunsTheEdgeTracerNotTheSubmenuEntry)
 
 TEST_F(WorkbenchTest, RealClicksReachTheFrameInClientCoordinates)
 {
-    // What the mouse tools of Parts 2.4 and 2.5 receive from the toolkit.
+    // What the mouse tools receive from the toolkit.
     std::vector<std::pair<int, wxPoint>> presses;
     auto record = [&](wxMouseEvent& event) {
         presses.emplace_back(event.GetEventType() == wxEVT_RIGHT_DOWN ? 2 : 1,
@@ -648,7 +648,7 @@ TEST_F(WorkbenchTest, RepaintRestoresTheClientSizeWithoutConvertingAgain)
 
 TEST_F(WorkbenchTest, ThresholdPreviewIsDrawnOnceThenTheImageAgain)
 {
-    // The preview branch of OnPaint (Part 2.3's sliderHandler sets these).
+    // The preview branch of OnPaint (sliderHandler sets these).
     const wxImage image = gui_test::MakePattern(80, 48, 8);
     Open(gui_test::WriteImage(image, dir.Path("p.tif"), wxBITMAP_TYPE_TIFF));
     ExpectShows(image, wxSize(100, 70), wxPoint(10, 31));
