@@ -10,6 +10,9 @@
 // its memory must stay with the process after free, so the next picture of
 // the same size reuses pages that are already mapped.
 TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
+#endif
     ASSERT_TRUE(tuneAllocatorForImages());
     constexpr std::size_t kPicture = 3u * 4000 * 3000;
 
