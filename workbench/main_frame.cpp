@@ -10,6 +10,7 @@
 #include "frame_parts.h"
 #include "image_processor.h"
 #include "messages.h"
+#include "slider_frame.h"
 
 // The static event table: 22 entries, in their fixed order.
 // clang-format off
@@ -124,6 +125,13 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
 
 MyFrame::~MyFrame()
 {
+    // Slider windows outlive this frame as top-level windows; cut their link
+    // back to it and close them, so no movement reaches a destroyed frame.
+    for (MySliderFrame* frame : openSliderFrames_) {
+        frame->MySliderSetParent(nullptr);
+        frame->Destroy();
+    }
+    openSliderFrames_.clear();
     viewer::FreeDocument(pImage, masterImage);
     delete bImage;
     delete pImage2;

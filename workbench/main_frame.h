@@ -17,6 +17,8 @@
 
 #include <wx/frame.h>
 
+#include <vector>
+
 #include "display.h"
 
 class MySliderFrame;
@@ -37,7 +39,10 @@ public:
     // frame_filters.cpp
     void OnFilter(wxCommandEvent& event);
     void makeSlider(int deflt, int low, int high);
-    void sliderHandler();
+    // threshold: the position of the slider that moved (any open slider window).
+    void sliderHandler(int threshold);
+    // Called by a slider window as it is destroyed.
+    void ForgetSliderFrame(MySliderFrame* frame);
     // frame_area.cpp
     void OnAreaCalculation(wxCommandEvent& event);
     void OnColorChange(wxCommandEvent& event);
@@ -81,6 +86,10 @@ private:
     // Paint phases (frame_area.cpp), called by OnPaint.
     void PaintCloseCheck();
     void PaintPolygon(wxPaintDC& dc);
+
+    // Every slider window this frame opened and that is still alive; the
+    // destructor closes them so none can call back into a destroyed frame.
+    std::vector<MySliderFrame*> openSliderFrames_;
 
     // Screen bitmap of pImage, reused by repaints until pImage is replaced.
     viewer::BitmapCache shownBitmap_;

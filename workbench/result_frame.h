@@ -1,0 +1,29 @@
+// A result window of the edge tracer: shows one image at its natural size.
+// It owns a copy of its image and has no link back to the main window, so it
+// outlives later traces and the main window itself.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+
+class wxImage;
+
+class YMFrame : public wxFrame {
+public:
+    YMFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style);
+    ~YMFrame() override;
+
+    // Takes a copy of image, freeing the one held before.
+    void SetYMImage(const wxImage& image);
+
+    void OnYMQuit(wxCommandEvent& event);
+    void OnYMAbout(wxCommandEvent& event);
+    void OnYMPaint(wxPaintEvent& event);
+
+    wxImage* YMpImage;  // owned
+
+private:
+    wxBitmap bitmap_;  // screen bitmap of YMpImage, made at the first paint
+
+    wxDECLARE_EVENT_TABLE();
+};
