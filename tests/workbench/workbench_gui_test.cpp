@@ -17,6 +17,7 @@
 #include "icon_resource.h"
 #include "image_processor.h"
 #include "main_frame.h"
+#include "workbench_fixture.h"
 #include "toolbar_pictures.h"
 
 using gui_test::ExpectMessageBox;
@@ -30,63 +31,9 @@ wxApp* CreateTestApp()
 
 namespace {
 
-MyFrame* NewMainFrame()
-{
-    return new MyFrame("Vistaro Template App", wxPoint(50, 50), wxSize(800, 600),
-                       wxDEFAULT_FRAME_STYLE);
-}
-
-wxImage Gray(const wxImage& image)
-{
-    std::unique_ptr<int[]> buffer(new int[image.GetWidth() * image.GetHeight()]);
-    wxImage2grayBuffer(&image, buffer.get());
-    std::unique_ptr<wxImage> gray(grayBuffer2wxImage(buffer.get(), image.GetWidth(),
-                                                     image.GetHeight()));
-    return *gray;
-}
-
-class WorkbenchTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        frame = NewMainFrame();
-        gui_test::ShowAndSettle(frame);
-    }
-    void TearDown() override { gui_test::DestroyAndSettle(frame); }
-
-    // File -> Open with the dialog answered by path.
-    void Open(const wxString& path)
-    {
-        wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), ExpectOpenDialog(path));
-    }
-    // File -> Open of a file that holds no image.
-    void OpenFailing(const wxString& path)
-    {
-        wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), ExpectOpenDialog(path),
-                      ExpectMessageBox("File Failed to Open!", "Error",
-                                       wxOK | wxICON_INFORMATION, frame));
-    }
-    // The window shows want with the display procedure's size and position.
-    void ExpectShows(const wxImage& want, const wxSize& client, const wxPoint& at,
-                     const wxColour& background = wxNullColour)
-    {
-        const std::string difference = gui_test::WaitUntilDrawn(frame, want, at, background);
-        EXPECT_EQ(difference, "");
-        EXPECT_EQ(frame->GetClientSize(), client);
-    }
-    // The window shows no image: everything is the background colour.
-    void ExpectEmpty(const wxSize& area)
-    {
-        const wxColour background = frame->GetBackgroundColour();
-        wxImage plain(area.x, area.y);
-        plain.SetRGB(wxRect(0, 0, area.x, area.y), background.Red(), background.Green(),
-                     background.Blue());
-        EXPECT_EQ(gui_test::WaitUntilDrawn(frame, plain, wxPoint(0, 0)), "");
-    }
-
-    MyFrame* frame = nullptr;
-    gui_test::TempDir dir;
-};
+using workbench_test::Gray;
+using workbench_test::NewMainFrame;
+using workbench_test::WorkbenchTest;
 
 // ---- start-up -----------------------------------------------------------
 
@@ -260,7 +207,7 @@ TEST_F(WorkbenchTest, EveryMenuItemHasItsLabelHelpKindAndAccelerator)
         ExpectItem(filters->FindItemByPosition(i), FilterItems()[i]);
 }
 
-TEST_F(WorkbenchTest, IdentifiersHaveTheSpecNumbersOrTheStandardOnes)
+TEST_F(WorkbenchTest, IdentifiersHaveTheirNumbersOrTheStandardOnes)
 {
     EXPECT_EQ(wxID_OPEN, 5000);
     EXPECT_EQ(wxID_EXIT, 5006);
@@ -331,7 +278,7 @@ bool UsesColour(const Xpm& xpm, const std::string& colour)
     return false;
 }
 
-TEST(ToolbarPictures, FollowTheDescriptionOfPart21)
+TEST(ToolbarPictures, FollowTheirDescription)
 {
     const Xpm lp = ParseXpm(lp_xpm);
     EXPECT_EQ(lp.w, 16);
