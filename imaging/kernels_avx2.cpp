@@ -1,7 +1,8 @@
 // The AVX2 path: 32 pixels per step on 8-bit rows, 16-bit lanes where sums
 // need them. This file alone is compiled with -mavx2 and is entered only after
-// a processor check. It includes no header with inline library code: a copy of
-// such code compiled here could be picked by the linker for the whole program.
+// a processor check. Nothing here calls inline code shared with other files
+// (standard templates, header helpers): a copy of it compiled here with AVX2
+// could be picked by the linker for the whole program.
 #include <immintrin.h>
 
 #include "kernel_rows.h"
