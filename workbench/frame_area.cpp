@@ -1,27 +1,105 @@
 // MyFrame's polygon area measurement and its paint phases.
+#include <wx/dcclient.h>
+#include <wx/gdicmn.h>
+
+#include <vector>
+
+#include "command_ids.h"
 #include "main_frame.h"
+#include "messages.h"
+#include "polygon.h"
 
-void MyFrame::OnAreaCalculation(wxCommandEvent&)
+namespace {
+
+// On wxGTK mouse positions and drawing coordinates share one origin below the
+// toolbar, so a vertex is stored where it was clicked.
+constexpr int kClickToDrawingY = 0;
+
+}  // namespace
+
+void MyFrame::OnAreaCalculation(wxCommandEvent& WXUNUSED(event))
 {
-    // Part 2.4: not yet implemented (area measurement issue).
+    bAreaCalculation = !bAreaCalculation;
+    SetStatusText(bAreaCalculation ? "In Area" : "Out of Area", 1);
+    Refresh(true);
 }
 
-void MyFrame::OnColorChange(wxCommandEvent&)
+void MyFrame::OnColorChange(wxCommandEvent& event)
 {
-    // Part 2.4: not yet implemented (area measurement issue).
+    switch (event.GetId()) {
+    case ID_RED: bRed = true; break;
+    case ID_GREEN: bGreen = true; break;
+    case ID_CYAN: bCyan = true; break;
+    default: break;
+    }
 }
 
-void MyFrame::OnRButton(wxMouseEvent&)
+void MyFrame::OnRButton(wxMouseEvent& event)
 {
-    // Part 2.4: not yet implemented (area measurement issue).
+    wxClientDC dc(this);
+    const wxPoint click = event.GetLogicalPosition(dc);
+    SetStatusText(wxString::Format("(%d,%d)", click.x, click.y), 0);
+    if (!bAreaCalculation)
+        return;
+    if (pImage == nullptr) {
+        viewer::ShowNotLoaded(this);
+        return;
+    }
+    if (areaindex >= polygon::kPointCapacity)
+        return;  // the store never grows; the repaint on its way closes the polygon
+
+    const wxPoint stored(click.x, click.y + kClickToDrawingY);
+    areaborder[areaindex] = stored;
+    if (areaindex > 0)
+        dist = polygon::distanceToFirst(stored, areaborder[0]);
+    SetStatusText(wxString::Format("(%d,%d,%d)", click.x, click.y, static_cast<int>(dist)), 1);
+    ++areaindex;
+    Refresh(true);
 }
 
 void MyFrame::PaintCloseCheck()
 {
-    // Part 2.4: the close check, first phase of OnPaint; not yet implemented.
+    const polygon::CloseCheck check = polygon::closeCheck(bleftDown, dist, areaindex, pointNumber);
+    pointNumber = check.pointNumber;
+    if (check.reportDistance)
+        SetStatusText(wxString::Format("The distance is %d", check.reportedDistance), 0);
 }
 
-void MyFrame::PaintPolygon(wxPaintDC&)
+void MyFrame::PaintPolygon(wxPaintDC& dc)
 {
-    // Part 2.4: the polygon phase, last phase of OnPaint; not yet implemented.
+    const polygon::PolygonPhase phase = polygon::polygonPhase(areaindex, pointNumber);
+    if (phase == polygon::PolygonPhase::Nothing)
+        return;
+
+    std::vector<wxPoint> outline(areaindex);
+    for (int i = 0; i < areaindex; ++i)
+        outline[i] = wxPoint(dc.LogicalToDeviceX(areaborder[i].x),
+                             dc.LogicalToDeviceY(areaborder[i].y));
+
+    switch (polygon::outlinePen(bRed, bGreen, bCyan)) {
+    case polygon::OutlinePen::Red: dc.SetPen(*wxRED_PEN); break;
+    case polygon::OutlinePen::Green: dc.SetPen(*wxGREEN_PEN); break;
+    case polygon::OutlinePen::Cyan: dc.SetPen(*wxCYAN_PEN); break;
+    case polygon::OutlinePen::Default: break;
+    }
+    // A lone vertex has no visible outline (cairo would still cap a
+    // zero-length line with a dot).
+    if (areaindex >= 2)
+        dc.DrawLines(areaindex, outline.data());
+    if (phase != polygon::PolygonPhase::Close)
+        return;
+
+    if (areaindex >= 2)
+        dc.DrawLine(outline[areaindex - 1], outline[0]);
+    const int area = polygon::polygonArea(areaborder, pointNumber);
+    SetStatusText(wxString::Format("The area is %d", area), 1);
+
+    const polygon::ResetState reset = polygon::resetAfterClose(bleftDown);
+    areaindex = reset.areaindex;
+    bleftDown = reset.bleftDown;
+    bRed = reset.bRed;
+    bGreen = reset.bGreen;
+    bCyan = reset.bCyan;
+    pointNumber = reset.pointNumber;
+    dist = reset.dist;
 }

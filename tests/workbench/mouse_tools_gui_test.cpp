@@ -1,0 +1,378 @@
+// GUI tests of the mouse tools on the real main window under Xvfb: polygon
+// area measurement from right-clicks, the edge follower from left-clicks, and
+// the edge tracer with its result windows.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+#include <wx/version.h>
+
+#include "app.h"
+#include "command_ids.h"
+#include "display.h"
+#include "edge_walk.h"
+#include "gui_test.h"
+#include "image_processor.h"
+#include "main_frame.h"
+#include "result_frame.h"
+
+using gui_test::ExpectMessageBox;
+using gui_test::S;
+
+wxApp* CreateTestApp()
+{
+    return new MyApp;
+}
+
+namespace {
+
+const wxColour kBlack(0, 0, 0);
+const wxColour kRed(255, 0, 0);
+const wxColour kGreen(0, 255, 0);
+const wxColour kCyan(0, 255, 255);
+
+MyFrame* NewMainFrame()
+{
+    return new MyFrame("Vistaro Template App", wxPoint(50, 50), wxSize(800, 600),
+                       wxDEFAULT_FRAME_STYLE);
+}
+
+// A gray picture whose level at (x, y) is level(x, y), 0..255.
+wxImage GrayPicture(int w, int h, const std::function<int(int, int)>& level)
+{
+    wxImage image(w, h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char v = static_cast<unsigned char>(level(x, y));
+            image.SetRGB(x, y, v, v, v);
+        }
+    return image;
+}
+
+wxImage Plain(int w, int h, int level)
+{
+    return GrayPicture(w, h, [level](int, int) { return level; });
+}
+
+std::string Colour(const wxColour& c)
+{
+    return c.IsOk() ? S(c.GetAsString(wxC2S_CSS_SYNTAX)) : "none";
+}
+
+// Twice the exact area of a polygon with integer vertices (the shoelace sum).
+long long DoubleArea(const std::vector<wxPoint>& points)
+{
+    long long sum = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const wxPoint& p = points[i];
+        const wxPoint& q = points[(i + 1) % points.size()];
+        sum += static_cast<long long>(p.x) * q.y - static_cast<long long>(q.x) * p.y;
+    }
+    return std::llabs(sum);
+}
+
+// The window's status texts as each of its paints begins, before its own
+// handler runs: what a click wrote before the repaint that followed it.
+class StatusAtPaint {
+public:
+    explicit StatusAtPaint(wxFrame* frame) : frame_(frame)
+    {
+        frame_->Bind(wxEVT_PAINT, &StatusAtPaint::OnPaint, this);
+    }
+    ~StatusAtPaint() { frame_->Unbind(wxEVT_PAINT, &StatusAtPaint::OnPaint, this); }
+    bool Saw(const std::string& field0, const std::string& field1) const
+    {
+        for (const auto& texts : seen_)
+            if (texts.first == field0 && texts.second == field1)
+                return true;
+        return false;
+    }
+
+private:
+    void OnPaint(wxPaintEvent& event)
+    {
+        seen_.emplace_back(S(frame_->GetStatusBar()->GetStatusText(0)),
+                           S(frame_->GetStatusBar()->GetStatusText(1)));
+        event.Skip();
+    }
+    wxFrame* frame_;
+    std::vector<std::pair<std::string, std::string>> seen_;
+};
+
+class MouseToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartFrame(); }
+    // Result windows too: every test leaves nothing behind.
+    void TearDown() override { gui_test::DestroyAllTopLevels(); }
+
+    void StartFrame()
+    {
+        frame = NewMainFrame();
+        gui_test::ShowAndSettle(frame);
+    }
+    void RestartFrame()
+    {
+        gui_test::DestroyAndSettle(frame);
+        StartFrame();
+    }
+
+    // Opens image through File -> Open and waits until it is on show and the
+    // window has no paint pending, so drawn points are not painted over.
+    void Show(const wxImage& image)
+    {
+        const wxString path = gui_test::WriteImage(
+            image, dir.Path(wxString::Format("picture%d.png", ++files_)), wxBITMAP_TYPE_PNG);
+        wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), gui_test::ExpectOpenDialog(path));
+        origin = viewer::DisplayOrigin(image.GetWidth(), image.GetHeight());
+        ASSERT_EQ(gui_test::WaitUntilDrawn(frame, image, origin), "");
+        Settle();
+    }
+    void Settle()
+    {
+        frame->Update();
+        gui_test::Pump();
+    }
+
+    std::string Field(int i) const { return S(frame->GetStatusBar()->GetStatusText(i)); }
+
+    // The colour the window shows at a client point, once it is `want` (or at
+    // the timeout): what a drawing left there.
+    std::string PixelOnceItIs(int x, int y, const wxColour& want)
+    {
+        std::string got;
+        gui_test::WaitFor([&] {
+            got = Colour(gui_test::PixelAt(frame, x, y));
+            return got == Colour(want);
+        });
+        return got;
+    }
+
+    // A real click that leaves the pointer where it clicked (over the client
+    // area no tooltip appears), which keeps long click sequences short.
+    void Click(const wxPoint& at, int button)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(frame->ClientToScreen(at));
+        sim.MouseClick(button);
+    }
+    void RightClick(const wxPoint& at) { Click(at, wxMOUSE_BTN_RIGHT); }
+
+    MyFrame* frame = nullptr;
+    wxPoint origin;
+    gui_test::TempDir dir;
+
+private:
+    int files_ = 0;
+};
+
+// ---- polygon area ----------------------------------------------------------
+
+class AreaToolTest : public MouseToolsTest {
+protected:
+    // Area mode on over a plain mid-gray picture that lies under every click.
+    void SetUp() override
+    {
+        MouseToolsTest::SetUp();
+        Show(Plain(200, 160, 128));  // drawn from (25, 45) to (224, 204)
+        gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+    }
+
+    // Right-clicks the points in turn, each after the previous one is stored;
+    // returns the status texts of the repaint after the last click.
+    std::pair<std::string, std::string> Outline(const std::vector<wxPoint>& points)
+    {
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const int stored = frame->areaindex;
+            RightClick(points[i]);
+            EXPECT_TRUE(gui_test::WaitFor([&] { return frame->areaindex == stored + 1; }))
+                << "click " << i << " was not stored";
+        }
+        gui_test::PaintCounter paints(frame);
+        RightClick(points.back());
+        EXPECT_TRUE(gui_test::WaitFor([&] { return paints.count() > 0; }));
+        return {Field(0), Field(1)};
+    }
+};
+
+TEST_F(AreaToolTest, ModeTogglesWithItsStatusTextAndClicksOutsideItOnlyReportThePosition)
+{
+    EXPECT_EQ(Field(1), "In Area");
+    gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+    EXPECT_EQ(Field(1), "Out of Area");
+    EXPECT_FALSE(frame->bAreaCalculation);
+
+    frame->SetStatusText("kept", 1);
+    RightClick(wxPoint(70, 90));
+    GUI_WAIT_FOR(Field(0) == "(70,90)");
+    EXPECT_EQ(Field(1), "kept");
+    EXPECT_EQ(frame->areaindex, 0);
+
+    gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+    EXPECT_EQ(Field(1), "In Area");
+    RightClick(wxPoint(80, 100));
+    GUI_WAIT_FOR(frame->areaindex == 1);
+    EXPECT_EQ(frame->areaborder[0], wxPoint(80, 100)) << "stored where it was clicked";
+    EXPECT_EQ(Field(1), "(80,100,9999)");
+}
+
+TEST_F(AreaToolTest, FourPointOutlineReportsEveryClickThenClosesWithDistanceAndArea)
+{
+    StatusAtPaint seen(frame);
+    const struct {
+        wxPoint click;
+        const char* field1;
+    } steps[] = {{{50, 50}, "(50,50,9999)"},
+                 {{150, 50}, "(150,50,100)"},
+                 {{150, 101}, "(150,101,112)"},
+                 {{51, 52}, "(51,52,2)"}};
+    for (const auto& step : steps) {
+        RightClick(step.click);
+        const std::string field0 = S(wxString::Format("(%d,%d)", step.click.x, step.click.y));
+        GUI_WAIT_FOR(seen.Saw(field0, step.field1));
+    }
+    GUI_WAIT_FOR(Field(1) == "The area is 2624");
+    EXPECT_EQ(Field(0), "The distance is 2");
+    // The closed outline, in the default pen, stays until the next repaint.
+    EXPECT_EQ(PixelOnceItIs(100, 50, kBlack), Colour(kBlack));
+    EXPECT_EQ(PixelOnceItIs(150, 75, kBlack), Colour(kBlack));
+    EXPECT_EQ(frame->areaindex, 0);
+    EXPECT_TRUE(frame->bleftDown);
+    EXPECT_EQ(frame->pointNumber, 99);
+    EXPECT_EQ(frame->dist, 9999.0);
+
+    // Close pending: the next point is measured alone at the next repaint, and
+    // that repaint no longer draws the old outline.
+    RightClick(wxPoint(120, 150));
+    GUI_WAIT_FOR(seen.Saw("(120,150)", "(120,150,9999)"));
+    GUI_WAIT_FOR(Field(1) == "The area is 0");
+    EXPECT_EQ(Field(0), "(120,150)");
+    EXPECT_FALSE(frame->bleftDown);
+    EXPECT_EQ(frame->areaindex, 0);
+    EXPECT_EQ(PixelOnceItIs(100, 50, wxColour(128, 128, 128)), Colour(wxColour(128, 128, 128)));
+
+    // The click after it starts a new polygon.
+    RightClick(wxPoint(60, 120));
+    GUI_WAIT_FOR(seen.Saw("(60,120)", "(60,120,9999)"));
+    Settle();
+    EXPECT_EQ(frame->areaindex, 1);
+    EXPECT_EQ(Field(1), "(60,120,9999)");
+}
+
+TEST_F(AreaToolTest, ReversedOutlineHasTheSameArea)
+{
+    const auto texts = Outline({{51, 52}, {150, 101}, {150, 50}, {50, 50}});
+    EXPECT_EQ(texts.first, "The distance is 2");
+    EXPECT_EQ(texts.second, "The area is 2624");
+}
+
+TEST_F(AreaToolTest, ClosesOnlyStrictlyInsideFivePixels)
+{
+    // (63, 64) lies exactly 5 from (60, 60): the outline stays open.
+    StatusAtPaint seen(frame);
+    Outline({{60, 60}, {160, 60}, {63, 64}});
+    EXPECT_TRUE(seen.Saw("(63,64)", "(63,64,5)"));
+    EXPECT_EQ(Field(1), "(63,64,5)");
+    EXPECT_EQ(frame->areaindex, 3);
+
+    // 4 and 2 apart (4.47) closes, reporting the distance rounded down.
+    const std::vector<wxPoint> outline = {{60, 60}, {160, 60}, {63, 64}, {64, 58}};
+    const auto texts = Outline({outline.back()});
+    EXPECT_EQ(texts.first, "The distance is 4");
+    EXPECT_EQ(texts.second, S(wxString::Format("The area is %lld", DoubleArea(outline) / 2)));
+    EXPECT_EQ(frame->areaindex, 0);
+}
+
+TEST_F(AreaToolTest, OutlinePenIsCyanOverGreenOverRedAndResetsAtClose)
+{
+    const struct {
+        std::vector<int> chosen;
+        wxColour pen;
+    } cases[] = {
+        {{}, kBlack},
+        {{ID_RED}, kRed},
+        {{ID_GREEN}, kGreen},
+        {{ID_CYAN, ID_RED}, kCyan},
+        {{ID_RED, ID_GREEN}, kGreen},
+        {{ID_GREEN, ID_CYAN, ID_RED}, kCyan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Colour(c.pen));
+        RestartFrame();
+        Show(Plain(200, 160, 128));
+        gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+        for (int id : c.chosen)
+            gui_test::SendCommand(frame, id);
+        Outline({{40, 60}, {140, 60}, {140, 130}});
+        // Middles of a horizontal and a vertical edge.
+        EXPECT_EQ(PixelOnceItIs(90, 60, c.pen), Colour(c.pen));
+        EXPECT_EQ(PixelOnceItIs(140, 95, c.pen), Colour(c.pen));
+    }
+
+    // The last case closes; the colours go with it.
+    Outline({{43, 63}});
+    EXPECT_FALSE(frame->bRed || frame->bGreen || frame->bCyan);
+    Outline({{100, 180}});  // the pending close of a single point
+    Outline({{40, 60}, {140, 60}});
+    EXPECT_EQ(PixelOnceItIs(90, 60, kBlack), Colour(kBlack));
+}
+
+TEST_F(AreaToolTest, NinetyNineClicksCloseWithNinetyNineVertices)
+{
+    // A zigzag that never comes back within 5 pixels of its first point.
+    std::vector<wxPoint> points = {{10, 20}};
+    for (int i = 1; i < 99; ++i)
+        points.emplace_back(20 + 2 * i, i % 2 == 0 ? 30 : 150 + i % 7);
+    const auto texts = Outline(points);
+    EXPECT_EQ(texts.second, S(wxString::Format("The area is %lld", DoubleArea(points) / 2)));
+    EXPECT_EQ(texts.first, "(216,30)") << "no distance reported";
+    EXPECT_EQ(frame->areaindex, 0);
+    EXPECT_TRUE(frame->bleftDown);
+}
+
+TEST_F(AreaToolTest, ClicksBeforeTheRepaintStopAtTheStoreCapacity)
+{
+    // On wxGTK every status text forces the pending repaint at once, so a
+    // frozen window stands in for a repaint that comes late.
+    frame->Freeze();
+    std::vector<wxPoint> points;
+    for (int i = 0; i < 100; ++i) {
+        points.emplace_back(30 + i, 40 + (i * 37) % 150);
+        wxMouseEvent press(wxEVT_RIGHT_DOWN);
+        press.SetPosition(points.back());
+        press.SetEventObject(frame);
+        frame->ProcessWindowEvent(press);
+    }
+    EXPECT_EQ(frame->areaindex, 99);
+    EXPECT_EQ(Field(0), S(wxString::Format("(%d,%d)", points[99].x, points[99].y)));
+    const int dx = points[98].x - points[0].x, dy = points[98].y - points[0].y;
+    EXPECT_EQ(Field(1), S(wxString::Format("(%d,%d,%d)", points[98].x, points[98].y,
+                                           int(std::sqrt(double(dx * dx + dy * dy))))));
+    frame->Thaw();
+    points.pop_back();
+    GUI_WAIT_FOR(frame->areaindex == 0);
+    EXPECT_EQ(Field(1), S(wxString::Format("The area is %lld", DoubleArea(points) / 2)));
+}
+
+TEST_F(AreaToolTest, ClickWithoutImageIsRefusedAndStoresNothing)
+{
+    RestartFrame();
+    gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+    wxTEST_DIALOG(
+        {
+            RightClick(wxPoint(60, 40));
+            EXPECT_TRUE(gui_test::WaitFor([&] { return Field(0) == "(60,40)"; }));
+        },
+        ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION, frame));
+    EXPECT_EQ(frame->areaindex, 0);
+    EXPECT_EQ(Field(1), "In Area");
+}
+
+}  // namespace
