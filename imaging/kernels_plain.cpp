@@ -13,14 +13,15 @@ inline void forRange(const u8* up, const u8* mid, const u8* down, u8* out, int b
     for (int x = begin; x < end; ++x) out[x] = op(up + x, mid + x, down + x);
 }
 
-inline void sort2(int& a, int& b) {
-    const int lo = std::min(a, b);
+// Bytes rather than ints: the vectoriser then sorts 16 pixels per SSE2 register.
+inline void sort2(u8& a, u8& b) {
+    const u8 lo = std::min(a, b);
     b = std::max(a, b);
     a = lo;
 }
 
 // Sorting network for the median of nine (Paeth / Devillard).
-inline int median9(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8) {
+inline u8 median9(u8 p0, u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6, u8 p7, u8 p8) {
     sort2(p1, p2); sort2(p4, p5); sort2(p7, p8);
     sort2(p0, p1); sort2(p3, p4); sort2(p6, p7);
     sort2(p1, p2); sort2(p4, p5); sort2(p7, p8);
@@ -94,7 +95,7 @@ void sobelRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin,
 
 void medianRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
     forRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
-        return static_cast<u8>(median9(u[-1], u[0], u[1], m[-1], m[0], m[1], d[-1], d[0], d[1]));
+        return median9(u[-1], u[0], u[1], m[-1], m[0], m[1], d[-1], d[0], d[1]);
     });
 }
 
