@@ -1,8 +1,10 @@
 #include "icon_resource.h"
 
+#include "app_icon.h"
+
 wxIcon FindIconResource(const wxString& name)
 {
-    // Add compiled-in icons here as `if (name == "...") return wxIcon(some_xpm);`.
-    (void)name;
+    if (name == "pictarn")
+        return wxIcon(pictarn_xpm);
     return wxIcon();
 }

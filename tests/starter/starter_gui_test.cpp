@@ -77,7 +77,7 @@ TEST(StarterStartUp, OnInitShowsTheMainWindow)
     EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_TIFF), nullptr);
     EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_GIF), nullptr);
     EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_JPEG), nullptr);
-    EXPECT_FALSE(frame->GetIcon().IsOk());
+    EXPECT_TRUE(frame->GetIcon().IsOk());  // the compiled-in "pictarn"
     EXPECT_TRUE(log.messages().empty()) << log.messages().front();
     gui_test::DestroyAndSettle(frame);
 }

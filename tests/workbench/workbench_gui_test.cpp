@@ -58,9 +58,9 @@ TEST(WorkbenchStartUp, OnInitShowsTheMainWindowAndRegistersReaders)
     EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_GIF), nullptr);
     EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_JPEG), nullptr);
     EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_PNG), nullptr);
-    // "pictarn" is not carried: the default icon, and nothing reported.
-    EXPECT_FALSE(FindIconResource("pictarn").IsOk());
-    EXPECT_FALSE(frame->GetIcon().IsOk());
+    // The compiled-in "pictarn" is the window icon, found without a word logged.
+    EXPECT_TRUE(FindIconResource("pictarn").IsOk());
+    EXPECT_TRUE(frame->GetIcon().IsOk());
     EXPECT_TRUE(log.messages().empty()) << log.messages().front();
     gui_test::DestroyAndSettle(frame);
 }
