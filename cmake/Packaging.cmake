@@ -1,0 +1,41 @@
+# Installs the programs' desktop integration (menu entries and the hicolor
+# icon) and describes the Debian package. The programs' own install rules sit
+# with their targets (workbench/, starter/).
+include(GNUInstallDirs)
+
+set(_resources ${CMAKE_CURRENT_LIST_DIR}/../resources)
+
+install(FILES ${_resources}/vistaro-workbench.desktop ${_resources}/vistaro-starter.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# resources/icons/ is laid out like the theme: <size>x<size>/apps/<name>.png.
+install(DIRECTORY ${_resources}/icons/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
+  FILES_MATCHING PATTERN "*.png")
+
+set(CPACK_PACKAGE_NAME vistaro-workbench)
+set(CPACK_PACKAGE_VENDOR "Vistaro")
+set(CPACK_PACKAGE_CONTACT "Vistaro workbench developers <workbench@vistaro.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop workbench for classic image processing")
+# Debian shows these lines as they are: keep them under 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Two programs on wxWidgets. workbench opens a TIFF, GIF or JPEG photo and"
+  "applies 3 x 3 filters (low-pass, Laplacian enhance, Sobel edges, median,"
+  "minimum, maximum), binarizes it with a live threshold slider, measures"
+  "polygon areas, follows edges from a click and traces edge strength and angle."
+  "starter is the bare viewer the workbench grows from: open, show, low-pass"
+  "and undo.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY ${CPACK_PACKAGE_NAME})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends comes from dpkg-shlibdeps on the installed binaries, so it names
+# exactly the libraries (wxWidgets, GTK, the C++ runtime) they were linked to.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The menu and icon caches are refreshed by the desktop-file-utils and
+# hicolor-icon-theme triggers; the package needs no maintainer scripts.
+
+include(CPack)
