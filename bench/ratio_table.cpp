@@ -45,12 +45,15 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
         const std::string& name = run.run_name.function_name;
         if (run.run_type == Run::RT_Aggregate) {
             repeated_ = true;
-            if (run.aggregate_name == "median")
+            if (run.aggregate_name == "median") {
                 timings_[name].ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                timings_[name].cpuMs = run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
             else if (run.aggregate_name == "cv")
                 timings_[name].cv = run.real_accumulated_time;
         } else if (!repeated_) {
             timings_[name].ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            timings_[name].cpuMs = run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 }
@@ -73,8 +76,8 @@ void RatioTable::Finalize() {
 
 void RatioTable::printRatios() const {
     std::printf("\nEach library call, wxImage in -> new wxImage out, against OpenCV with 1 thread\n");
-    std::printf("%-10s %-10s %9s %9s %6s %7s %6s %9s %9s %6s\n", "function", "size", "ours", "OpenCV", "ratio",
-                "target", "", "ns/pixel", "plain", "cv");
+    std::printf("%-10s %-10s %9s %9s %6s %7s %6s %9s %9s %9s %6s\n", "function", "size", "ours", "OpenCV", "ratio",
+                "target", "", "cpu ratio", "ns/pixel", "plain", "cv");
     for (const Target& t : targets_) {
         for (const std::string& size : sizes_) {
             const Timing* ours = find("filter/" + t.function + "/ours/" + size);
@@ -85,26 +88,29 @@ void RatioTable::printRatios() const {
             const double ratio = ours->ms / cv->ms;
             char plainText[16] = "-";
             if (plain) std::snprintf(plainText, sizeof plainText, "%.2f", plain->ms);
-            std::printf("%-10s %-10s %9.2f %9.2f %6.2f %7s %6s %9.3f %9s %s/%s\n", t.function.c_str(), size.c_str(),
-                        ours->ms, cv->ms, ratio, ("<=" + std::to_string(t.maxRatio).substr(0, 3)).c_str(),
-                        ratio <= t.maxRatio ? "ok" : "OVER", ours->ms * 1e6 / (static_cast<double>(w) * h), plainText,
-                        noise(ours->cv).c_str(), noise(cv->cv).c_str());
+            std::printf("%-10s %-10s %9.2f %9.2f %6.2f %7s %6s %9.2f %9.3f %9s %s/%s\n", t.function.c_str(),
+                        size.c_str(), ours->ms, cv->ms, ratio, ("<=" + std::to_string(t.maxRatio).substr(0, 3)).c_str(),
+                        ratio <= t.maxRatio ? "ok" : "OVER", ours->cpuMs / cv->cpuMs,
+                        ours->ms * 1e6 / (static_cast<double>(w) * h), plainText, noise(ours->cv).c_str(),
+                        noise(cv->cv).c_str());
         }
     }
-    std::printf("(plain = the same call forced onto the plain path; ns/pixel of ours shows how it scales)\n");
+    std::printf("(ratio on real time, cpu ratio on process CPU time; plain = the same call forced onto the plain\n"
+                " path; ns/pixel of ours shows how it scales; cv: ours/OpenCV)\n");
 }
 
 void RatioTable::printMemcpy() const {
     std::printf("\nPoint operations against a memcpy into a new buffer that moves the same bytes\n");
-    std::printf("%-10s %-10s %9s %9s %12s %7s\n", "function", "size", "ours", "memcpy", "ours/memcpy", "target");
+    std::printf("%-10s %-10s %9s %9s %12s %7s    %9s\n", "function", "size", "ours", "memcpy", "ours/memcpy", "target",
+                "cpu ratio");
     for (const MemcpyBound& bound : memcpyBound_)
         for (const std::string& size : sizes_) {
             const Timing* ours = find("filter/" + bound.function + "/ours/" + size);
             const Timing* copy = find("memcpy/" + bound.memcpy + "/" + size);
             if (!ours || !copy) continue;
             const double ratio = ours->ms / copy->ms;
-            std::printf("%-10s %-10s %9.2f %9.2f %12.2f %7s %s\n", bound.function.c_str(), size.c_str(), ours->ms,
-                        copy->ms, ratio, "<=1.5", ratio <= 1.5 ? "ok" : "OVER");
+            std::printf("%-10s %-10s %9.2f %9.2f %12.2f %7s %-4s %9.2f\n", bound.function.c_str(), size.c_str(),
+                        ours->ms, copy->ms, ratio, "<=1.5", ratio <= 1.5 ? "ok" : "OVER", ours->cpuMs / copy->cpuMs);
         }
     std::printf("(copy and Binary read and write 3 bytes a pixel: memcpy of the RGB picture;\n"
                 " add reads 6 and writes 3: memcpy of 4.5 bytes a pixel)\n");
