@@ -1,17 +1,103 @@
 // MyFrame's edge follower and edge tracer handlers.
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "display.h"
+#include "edge_maps.h"
+#include "edge_walk.h"
+#include "image_processor.h"
 #include "main_frame.h"
+#include "messages.h"
+#include "result_frame.h"
 
-void MyFrame::OnbEF(wxCommandEvent&)
+void MyFrame::OnbEF(wxCommandEvent& WXUNUSED(event))
 {
-    // Part 2.5: not yet implemented (edge follower issue).
+    bEF = !bEF;
+    SetStatusText(bEF ? "In Edge Follower" : "Out of Edge Follower", 1);
+    Refresh(true);
 }
 
-void MyFrame::OnLButton(wxMouseEvent&)
+void MyFrame::OnLButton(wxMouseEvent& event)
 {
-    // Part 2.5: not yet implemented (edge follower issue).
+    if (!bEF)
+        return;
+    if (pImage == nullptr) {
+        viewer::ShowNotLoaded(this);
+        return;
+    }
+    wxClientDC dc(this);
+    const wxPoint click = event.GetLogicalPosition(dc);
+    dc.SetPen(*wxRED_PEN);
+
+    // The walk starts at the image pixel under the pointer and each path pixel
+    // is drawn where that pixel is shown, whatever the window's margins.
+    const int width = pImage->GetWidth();
+    const int height = pImage->GetHeight();
+    const wxPoint origin = viewer::DisplayOrigin(width, height);
+    const int startX = click.x - origin.x;
+    const int startY = click.y - origin.y;
+    if (startX < 0 || startY < 0 || startX >= width || startY >= height)
+        return;
+
+    std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(width) * height]);
+    wxImage2grayBuffer(pImage, gray.get());
+    const std::vector<edge_walk::Pixel> path =
+        edge_walk::walkEdge(gray.get(), width, height, startX, startY);
+    for (const edge_walk::Pixel& pixel : path)
+        dc.DrawPoint(origin.x + pixel.x, origin.y + pixel.y);
 }
 
-void MyFrame::OnET(wxCommandEvent&)
+void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
 {
-    // Part 2.6: not yet implemented (edge tracer issue).
+    bET = !bET;
+    if (!bET) {
+        SetStatusText("Out of ET", 1);
+        Refresh(true);
+        return;
+    }
+    if (pImage == nullptr) {
+        viewer::ShowNotLoaded(this);
+        return;
+    }
+    SetStatusText("In ET", 1);
+
+    {
+        wxBusyCursor busy;
+        const int width = pImage->GetWidth();
+        const int height = pImage->GetHeight();
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+
+        delete[] pEdgeStrength;
+        pEdgeStrength = nullptr;
+        delete[] pAngle;
+        pAngle = nullptr;
+        std::unique_ptr<int[]> pTemp(new int[pixels]);
+        pEdgeStrength = new int[pixels];
+        pAngle = new int[pixels];
+
+        wxImage2grayBuffer(pImage, pTemp.get());
+        edge_maps::computeEdgeMaps(pTemp.get(), width, height, pEdgeStrength, pAngle);
+
+        delete pImage3;
+        pImage3 = colorBuffer2wxImage(pAngle, width, height);
+        delete pImage2;
+        pImage2 = grayBuffer2wxImage(pEdgeStrength, width, height);
+    }
+
+    YMFrame* frame2 = new YMFrame("edge strength", wxPoint(500, 50), wxSize(450, 340),
+                                  wxDEFAULT_FRAME_STYLE);
+    frame2->SetYMImage(*pImage2);
+    frame2->Show(true);
+
+    YMFrame* frame3 = new YMFrame("edge angle", wxPoint(500, 400), wxSize(450, 340),
+                                  wxDEFAULT_FRAME_STYLE);
+    frame3->SetYMImage(*pImage3);
+    frame3->Show(true);
+
+    Refresh(true);
 }

@@ -1,0 +1,221 @@
+// GUI tests of the edge follower: real left-clicks on the main window and the
+// red points read back from it.
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "command_ids.h"
+#include "edge_walk.h"
+#include "gui_test.h"
+#include "image_processor.h"
+#include "main_frame.h"
+#include "mouse_tools_fixture.h"
+
+using gui_test::ExpectMessageBox;
+using namespace mouse_tools_test;
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// The image pixels (x, fromY) ... (x, toY) in walking order, as a set.
+Pixels Column(int x, int fromY, int toY)
+{
+    Pixels pixels;
+    for (int y = std::min(fromY, toY); y <= std::max(fromY, toY); ++y)
+        pixels.insert({x, y});
+    return pixels;
+}
+
+std::string Describe(const Pixels& pixels)
+{
+    std::string text;
+    for (const auto& p : pixels)
+        text += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+    return text.empty() ? "none" : text;
+}
+
+class EdgeFollowerTest : public MouseToolsTest {
+protected:
+    void SetUp() override
+    {
+        MouseToolsTest::SetUp();
+        frame->Bind(wxEVT_LEFT_DOWN, &EdgeFollowerTest::CountPress, this);
+    }
+    void TearDown() override
+    {
+        frame->Unbind(wxEVT_LEFT_DOWN, &EdgeFollowerTest::CountPress, this);
+        MouseToolsTest::TearDown();
+    }
+
+    // Left-clicks the window where image pixel (x, y) is shown and waits until
+    // the frame has handled the press.
+    void ClickPixel(int x, int y)
+    {
+        const int handled = presses_;
+        Click(origin + wxPoint(x, y), wxMOUSE_BTN_LEFT);
+        EXPECT_TRUE(gui_test::WaitFor([&] { return presses_ > handled; }))
+            << "the press at pixel (" << x << ", " << y << ") never arrived";
+    }
+
+    // The image pixels under the window's pure red points, once they are
+    // `want` (or at the timeout).
+    std::string RedPixelsOnceThey(const Pixels& want)
+    {
+        Pixels red;
+        gui_test::WaitFor([&] {
+            red.clear();
+            const wxImage grab = gui_test::GrabClient(frame);
+            for (int y = 0; y < grab.GetHeight(); ++y)
+                for (int x = 0; x < grab.GetWidth(); ++x)
+                    if (grab.GetRed(x, y) == 255 && grab.GetGreen(x, y) == 0 &&
+                        grab.GetBlue(x, y) == 0)
+                        red.insert({x - origin.x, y - origin.y});
+            return red == want;
+        });
+        return Describe(red);
+    }
+
+private:
+    void CountPress(wxMouseEvent& event)
+    {
+        ++presses_;
+        event.Skip();  // the frame's own handler runs next
+    }
+    int presses_ = 0;
+};
+
+// 160 x 120, columns x < 80 at `left` and the others at `right`.
+wxImage VerticalStep(int left, int right)
+{
+    return GrayPicture(160, 120, [=](int x, int) { return x < 80 ? left : right; });
+}
+
+TEST_F(EdgeFollowerTest, ModeTogglesAndItsRepaintWipesThePath)
+{
+    Show(VerticalStep(0, 255));
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    EXPECT_EQ(Field(1), "In Edge Follower");
+    Settle();
+    ClickPixel(80, 60);
+    EXPECT_EQ(RedPixelsOnceThey(Column(80, 60, 2)), Describe(Column(80, 60, 2)));
+
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    EXPECT_EQ(Field(1), "Out of Edge Follower");
+    EXPECT_EQ(RedPixelsOnceThey({}), "none");
+    Settle();
+    ClickPixel(79, 40);
+    gui_test::Pump();
+    EXPECT_EQ(Describe(Pixels()), RedPixelsOnceThey({})) << "mode off: the click draws nothing";
+}
+
+TEST_F(EdgeFollowerTest, RunsAlongAStepToTheBandDrawingEachPixelWhereItIsShown)
+{
+    // Dark to bright rightward the edge points up; mirrored, down to h - 3.
+    const struct {
+        int left, right;
+        wxPoint start;
+        Pixels path;
+    } cases[] = {
+        {0, 255, {80, 60}, Column(80, 60, 2)},
+        {0, 255, {79, 75}, Column(79, 75, 2)},
+        {255, 0, {80, 45}, Column(80, 45, 117)},
+    };
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    for (const auto& c : cases) {
+        Show(VerticalStep(c.left, c.right));
+        ClickPixel(c.start.x, c.start.y);
+        EXPECT_EQ(RedPixelsOnceThey(c.path), Describe(c.path))
+            << c.left << "|" << c.right << " from (" << c.start.x << ", " << c.start.y << ")";
+    }
+}
+
+TEST_F(EdgeFollowerTest, EqualCostsGoToTheLaterNeighbour)
+{
+    // A dark band three columns wide around x = 80: from its flat centre the
+    // edges at 79 and 81 cost the same, and the later, (81, 61), wins.
+    Show(GrayPicture(160, 120, [](int x, int) { return std::abs(x - 80) >= 2 ? 255 : 0; }));
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Settle();
+    ClickPixel(80, 60);
+    Pixels want = Column(81, 61, 2);
+    want.insert({80, 60});
+    EXPECT_EQ(RedPixelsOnceThey(want), Describe(want));
+}
+
+TEST_F(EdgeFollowerTest, FollowsARingUntilItComesBack)
+{
+    const wxImage ring = GrayPicture(160, 120, [](int x, int y) {
+        const int r2 = (x - 80) * (x - 80) + (y - 60) * (y - 60);
+        return r2 <= 30 * 30 ? 220 : 30;
+    });
+    Show(ring);
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Settle();
+    ClickPixel(110, 60);
+
+    // Where the walk goes is the walk's own business (tested on its own);
+    // here: all of it is drawn, in place, and it went round.
+    std::vector<int> gray(160 * 120);
+    wxImage2grayBuffer(&ring, gray.data());
+    Pixels want;
+    for (const edge_walk::Pixel& p : edge_walk::walkEdge(gray.data(), 160, 120, 110, 60))
+        want.insert({p.x, p.y});
+    EXPECT_EQ(RedPixelsOnceThey(want), Describe(want));
+    EXPECT_GT(want.size(), 150u);
+    int west = 999, east = 0, north = 999, south = 0;
+    for (const auto& p : want) {
+        west = std::min(west, p.first), east = std::max(east, p.first);
+        north = std::min(north, p.second), south = std::max(south, p.second);
+    }
+    EXPECT_LE(west, 52);
+    EXPECT_GE(east, 108);
+    EXPECT_LE(north, 32);
+    EXPECT_GE(south, 88);
+}
+
+TEST_F(EdgeFollowerTest, ClicksOutsideTheBandOrTheImageStartNoWalk)
+{
+    Show(Plain(160, 120, 128));
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Settle();
+    // Left of the band, below it, and beside, above and right of the image.
+    const wxPoint starts[] = {{1, 60}, {60, 118}, {-5, 70}, {90, -3}, {165, 50}};
+    for (const wxPoint& start : starts) {
+        ClickPixel(start.x, start.y);
+        EXPECT_EQ(RedPixelsOnceThey({}), "none") << start.x << "," << start.y;
+    }
+    // The corner of the band is the first pixel; on a flat picture the walk
+    // goes straight down.
+    ClickPixel(2, 2);
+    EXPECT_EQ(RedPixelsOnceThey(Column(2, 2, 117)), Describe(Column(2, 2, 117)));
+}
+
+TEST_F(EdgeFollowerTest, WalksTheImageOnShowNotTheThresholdPreview)
+{
+    Show(VerticalStep(0, 255));
+    const wxImage flat = Plain(160, 120, 90);
+    frame->bImage = new wxImage(flat);
+    frame->bBin = true;
+    frame->Refresh(true);
+    ASSERT_EQ(gui_test::WaitUntilDrawn(frame, flat, origin), "");
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Settle();
+    ClickPixel(80, 60);
+    EXPECT_EQ(RedPixelsOnceThey(Column(80, 60, 2)), Describe(Column(80, 60, 2)));
+}
+
+TEST_F(EdgeFollowerTest, ClickWithoutImageIsReported)
+{
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Settle();
+    wxTEST_DIALOG(ClickPixel(40, 30),
+                  ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION,
+                                   frame));
+    EXPECT_EQ(RedPixelsOnceThey({}), "none");
+}
+
+}  // namespace
