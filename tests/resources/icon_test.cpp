@@ -81,8 +81,8 @@ TEST(WindowIcons, MainAndSliderWindowsWearPictarn)
     EXPECT_TRUE(frame->GetIcon().IsOk());
     EXPECT_EQ(frame->GetIcon().GetSize(), FindIconResource("pictarn").GetSize());
 
-    auto* slider = new MySliderFrame("Slider", wxPoint(10, 10), wxSize(200, 200),
-                                     wxDEFAULT_FRAME_STYLE);
+    auto* slider =
+        new MySliderFrame("Slider", wxPoint(10, 10), wxSize(200, 200), wxDEFAULT_FRAME_STYLE);
     EXPECT_TRUE(slider->GetIcon().IsOk());
     EXPECT_EQ(slider->GetIcon().GetSize(), FindIconResource("pictarn").GetSize());
     gui_test::DestroyAndSettle(slider);
