@@ -19,7 +19,7 @@ poll() {
 }
 
 main_window() {
-  xwininfo -root -tree | awk '/"Vistaro Template App":/ { print $1; exit }'
+  xwininfo -root -tree | awk '/"Vistaro Template App":/ && !found { print $1; found = 1 }'
 }
 
 # Starts the program on the current display, waits for its main window to be
