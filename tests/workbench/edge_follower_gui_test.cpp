@@ -21,7 +21,7 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-// The image pixels (x, fromY) ... (x, toY) in walking order, as a set.
+// The pixels of column x from fromY to toY.
 Pixels Column(int x, int fromY, int toY)
 {
     Pixels pixels;
@@ -61,22 +61,26 @@ protected:
             << "the press at pixel (" << x << ", " << y << ") never arrived";
     }
 
-    // The image pixels under the window's pure red points, once they are
-    // `want` (or at the timeout).
-    std::string RedPixelsOnceThey(const Pixels& want)
+    // Empty once the window shows picture with exactly the pixels of path in
+    // pure red (or the first difference at the timeout).
+    std::string DrawnOver(const wxImage& picture, const Pixels& path)
+    {
+        wxImage want = picture.Copy();
+        for (const auto& p : path)
+            want.SetRGB(p.first, p.second, 255, 0, 0);
+        return gui_test::WaitUntilDrawn(frame, want, origin);
+    }
+
+    // The window's pure red points, as image pixels.
+    Pixels RedPixels()
     {
         Pixels red;
-        gui_test::WaitFor([&] {
-            red.clear();
-            const wxImage grab = gui_test::GrabClient(frame);
-            for (int y = 0; y < grab.GetHeight(); ++y)
-                for (int x = 0; x < grab.GetWidth(); ++x)
-                    if (grab.GetRed(x, y) == 255 && grab.GetGreen(x, y) == 0 &&
-                        grab.GetBlue(x, y) == 0)
-                        red.insert({x - origin.x, y - origin.y});
-            return red == want;
-        });
-        return Describe(red);
+        const wxImage grab = gui_test::GrabClient(frame);
+        for (int y = 0; y < grab.GetHeight(); ++y)
+            for (int x = 0; x < grab.GetWidth(); ++x)
+                if (grab.GetRed(x, y) == 255 && grab.GetGreen(x, y) == 0 && grab.GetBlue(x, y) == 0)
+                    red.insert({x - origin.x, y - origin.y});
+        return red;
     }
 
 private:
@@ -96,20 +100,20 @@ wxImage VerticalStep(int left, int right)
 
 TEST_F(EdgeFollowerTest, ModeTogglesAndItsRepaintWipesThePath)
 {
-    Show(VerticalStep(0, 255));
+    const wxImage step = VerticalStep(0, 255);
+    Show(step);
     gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
     EXPECT_EQ(Field(1), "In Edge Follower");
     Settle();
     ClickPixel(80, 60);
-    EXPECT_EQ(RedPixelsOnceThey(Column(80, 60, 2)), Describe(Column(80, 60, 2)));
+    EXPECT_EQ(DrawnOver(step, Column(80, 60, 2)), "");
 
     gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
     EXPECT_EQ(Field(1), "Out of Edge Follower");
-    EXPECT_EQ(RedPixelsOnceThey({}), "none");
+    EXPECT_EQ(DrawnOver(step, {}), "");
     Settle();
     ClickPixel(79, 40);
-    gui_test::Pump();
-    EXPECT_EQ(Describe(Pixels()), RedPixelsOnceThey({})) << "mode off: the click draws nothing";
+    EXPECT_EQ(Describe(RedPixels()), "none") << "mode off: the click draws nothing";
 }
 
 TEST_F(EdgeFollowerTest, RunsAlongAStepToTheBandDrawingEachPixelWhereItIsShown)
@@ -126,9 +130,10 @@ TEST_F(EdgeFollowerTest, RunsAlongAStepToTheBandDrawingEachPixelWhereItIsShown)
     };
     gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
     for (const auto& c : cases) {
-        Show(VerticalStep(c.left, c.right));
+        const wxImage step = VerticalStep(c.left, c.right);
+        Show(step);
         ClickPixel(c.start.x, c.start.y);
-        EXPECT_EQ(RedPixelsOnceThey(c.path), Describe(c.path))
+        EXPECT_EQ(DrawnOver(step, c.path), "")
             << c.left << "|" << c.right << " from (" << c.start.x << ", " << c.start.y << ")";
     }
 }
@@ -137,13 +142,15 @@ TEST_F(EdgeFollowerTest, EqualCostsGoToTheLaterNeighbour)
 {
     // A dark band three columns wide around x = 80: from its flat centre the
     // edges at 79 and 81 cost the same, and the later, (81, 61), wins.
-    Show(GrayPicture(160, 120, [](int x, int) { return std::abs(x - 80) >= 2 ? 255 : 0; }));
+    const wxImage band =
+        GrayPicture(160, 120, [](int x, int) { return std::abs(x - 80) >= 2 ? 255 : 0; });
+    Show(band);
     gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
     Settle();
     ClickPixel(80, 60);
     Pixels want = Column(81, 61, 2);
     want.insert({80, 60});
-    EXPECT_EQ(RedPixelsOnceThey(want), Describe(want));
+    EXPECT_EQ(DrawnOver(band, want), "");
 }
 
 TEST_F(EdgeFollowerTest, FollowsARingUntilItComesBack)
@@ -164,7 +171,7 @@ TEST_F(EdgeFollowerTest, FollowsARingUntilItComesBack)
     Pixels want;
     for (const edge_walk::Pixel& p : edge_walk::walkEdge(gray.data(), 160, 120, 110, 60))
         want.insert({p.x, p.y});
-    EXPECT_EQ(RedPixelsOnceThey(want), Describe(want));
+    EXPECT_EQ(DrawnOver(ring, want), "");
     EXPECT_GT(want.size(), 150u);
     int west = 999, east = 0, north = 999, south = 0;
     for (const auto& p : want) {
@@ -179,33 +186,36 @@ TEST_F(EdgeFollowerTest, FollowsARingUntilItComesBack)
 
 TEST_F(EdgeFollowerTest, ClicksOutsideTheBandOrTheImageStartNoWalk)
 {
-    Show(Plain(160, 120, 128));
+    const wxImage flat = Plain(160, 120, 128);
+    Show(flat);
     gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
     Settle();
     // Left of the band, below it, and beside, above and right of the image.
     const wxPoint starts[] = {{1, 60}, {60, 118}, {-5, 70}, {90, -3}, {165, 50}};
     for (const wxPoint& start : starts) {
         ClickPixel(start.x, start.y);
-        EXPECT_EQ(RedPixelsOnceThey({}), "none") << start.x << "," << start.y;
+        EXPECT_EQ(Describe(RedPixels()), "none") << start.x << "," << start.y;
     }
     // The corner of the band is the first pixel; on a flat picture the walk
     // goes straight down.
     ClickPixel(2, 2);
-    EXPECT_EQ(RedPixelsOnceThey(Column(2, 2, 117)), Describe(Column(2, 2, 117)));
+    EXPECT_EQ(DrawnOver(flat, Column(2, 2, 117)), "");
 }
 
 TEST_F(EdgeFollowerTest, WalksTheImageOnShowNotTheThresholdPreview)
 {
+    // The step goes up; on the flat preview the walk would go down.
     Show(VerticalStep(0, 255));
+    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Settle();
     const wxImage flat = Plain(160, 120, 90);
     frame->bImage = new wxImage(flat);
     frame->bBin = true;
     frame->Refresh(true);
     ASSERT_EQ(gui_test::WaitUntilDrawn(frame, flat, origin), "");
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
     Settle();
     ClickPixel(80, 60);
-    EXPECT_EQ(RedPixelsOnceThey(Column(80, 60, 2)), Describe(Column(80, 60, 2)));
+    EXPECT_EQ(DrawnOver(flat, Column(80, 60, 2)), "");
 }
 
 TEST_F(EdgeFollowerTest, ClickWithoutImageIsReported)
@@ -215,7 +225,7 @@ TEST_F(EdgeFollowerTest, ClickWithoutImageIsReported)
     wxTEST_DIALOG(ClickPixel(40, 30),
                   ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION,
                                    frame));
-    EXPECT_EQ(RedPixelsOnceThey({}), "none");
+    EXPECT_EQ(Describe(RedPixels()), "none");
 }
 
 }  // namespace

@@ -149,7 +149,9 @@ TEST_F(AreaToolTest, FourPointOutlineReportsEveryClickThenClosesWithDistanceAndA
     EXPECT_EQ(Field(0), "(120,150)");
     EXPECT_FALSE(frame->bleftDown);
     EXPECT_EQ(frame->areaindex, 0);
-    EXPECT_EQ(PixelOnceItIs(100, 50, wxColour(128, 128, 128)), Colour(wxColour(128, 128, 128)));
+    const wxColour gray(128, 128, 128);
+    EXPECT_EQ(PixelOnceItIs(100, 50, gray), Colour(gray));
+    EXPECT_EQ(PixelOnceItIs(120, 150, gray), Colour(gray)) << "a lone point draws nothing";
 
     // The click after it starts a new polygon.
     RightClick(wxPoint(60, 120));
