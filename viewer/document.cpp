@@ -4,10 +4,76 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/stdstream.h>
+#include <wx/wfstream.h>
 
+#include "image_header.h"
 #include "messages.h"
 
 namespace viewer {
+namespace {
+
+bool FormatOf(wxBitmapType type, ImageFormat& format)
+{
+    switch (type) {
+    case wxBITMAP_TYPE_PNG: format = ImageFormat::Png; return true;
+    case wxBITMAP_TYPE_JPEG: format = ImageFormat::Jpeg; return true;
+    case wxBITMAP_TYPE_GIF: format = ImageFormat::Gif; return true;
+    case wxBITMAP_TYPE_TIFF: format = ImageFormat::Tiff; return true;
+    case wxBITMAP_TYPE_BMP: format = ImageFormat::Bmp; return true;
+    case wxBITMAP_TYPE_ICO: format = ImageFormat::Ico; return true;
+    case wxBITMAP_TYPE_CUR: format = ImageFormat::Cur; return true;
+    case wxBITMAP_TYPE_ANI: format = ImageFormat::Ani; return true;
+    case wxBITMAP_TYPE_PCX: format = ImageFormat::Pcx; return true;
+    case wxBITMAP_TYPE_PNM: format = ImageFormat::Pnm; return true;
+    case wxBITMAP_TYPE_TGA: format = ImageFormat::Tga; return true;
+    case wxBITMAP_TYPE_IFF: format = ImageFormat::Iff; return true;
+    case wxBITMAP_TYPE_XPM: format = ImageFormat::Xpm; return true;
+    default: return false;
+    }
+}
+
+// Whether a reader that will try the file (every one whose signature test
+// passes, in turn, until one succeeds) finds a header that claims a size that
+// cannot be shown, or no whole header: such a reader fails anyway, and some
+// assert on the way ("P6" alone). Files that cannot be opened are left to the
+// read itself.
+bool HeaderRefused(const wxString& path)
+{
+    wxFileInputStream file(path);
+    if (!file.IsOk())
+        return false;
+    for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node;
+         node = node->GetNext()) {
+        auto* handler = static_cast<wxImageHandler*>(node->GetData());
+        ImageFormat format;
+        if (!FormatOf(handler->GetType(), format) || !handler->CanRead(file))
+            continue;
+        file.SeekI(0);
+        wxStdInputStream in(file);
+        const ClaimedSize size = ReadClaimedSize(in, format);
+        file.SeekI(0);
+        if (!size.known || !IsOpenableSize(size.width, size.height))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+wxImage* ReadImageFile(const wxString& path)
+{
+    wxLogNull quiet;  // no toolkit log box besides the program's message
+    if (HeaderRefused(path))
+        return nullptr;
+    wxImage* image = new wxImage;
+    if (!image->LoadFile(path, wxBITMAP_TYPE_ANY, -1) || !image->IsOk() ||
+        !IsOpenableSize(image->GetWidth(), image->GetHeight())) {
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
 
 void ReplaceShown(wxImage*& pImage, wxImage* masterImage, wxImage* next)
 {
@@ -34,13 +100,8 @@ LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
         const wxString path = dialog->GetPath();
         ReplaceShown(pImage, masterImage, nullptr);
 
-        wxImage* image = new wxImage;
-        bool read;
-        {
-            wxLogNull quiet;  // no toolkit log box besides our own message
-            read = image->LoadFile(path, wxBITMAP_TYPE_ANY, -1) && image->IsOk();
-        }
-        if (read) {
+        wxImage* image = ReadImageFile(path);
+        if (image != nullptr) {
             delete masterImage;
             masterImage = image;
             pImage = image;
@@ -48,7 +109,6 @@ LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
             frame->Refresh(true);
             result = LoadResult::Loaded;
         } else {
-            delete image;
             ShowFailedToOpen(frame);
             result = LoadResult::Failed;
         }

@@ -6,6 +6,7 @@
 
 class wxFrame;
 class wxImage;
+class wxString;
 
 namespace viewer {
 
@@ -22,10 +23,16 @@ enum class LoadResult {
     Failed,     // pImage none, masterImage and title kept, "File Failed to Open!" shown
 };
 
+// Reads the file with every registered reader, the format taken from the
+// content, without the toolkit's diagnostics. Null if no reader can read it or
+// the picture is too large to show (see image_header.h); a header that claims
+// too much, or that a reader cannot find whole, is refused before decoding.
+wxImage* ReadImageFile(const wxString& path);
+
 // File -> Open: the file dialog ("Choose a file to load ...",
 // "*.tif;*.gif;*.jpg", wxFD_OPEN, no parent), then the read, with the format
-// taken from the file's content. The toolkit's own diagnostics of a failed read
-// are suppressed (wxLogNull): only the program's message box appears.
+// taken from the file's content (ReadImageFile). Only the program's message box
+// reports a failure.
 LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage);
 
 }  // namespace viewer

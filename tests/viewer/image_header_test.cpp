@@ -1,0 +1,323 @@
+// Sizes read from image headers, checked on files the toolkit's own writers
+// make and on hand-made headers that lie, are cut short or are malformed.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/palette.h>
+
+#include "image_header.h"
+
+namespace {
+
+using viewer::ClaimedSize;
+using viewer::ImageFormat;
+using viewer::ReadClaimedSize;
+
+using Bytes = std::string;
+
+ClaimedSize Read(const Bytes& bytes, ImageFormat format)
+{
+    std::istringstream in(bytes);
+    return ReadClaimedSize(in, format);
+}
+
+Bytes Be16(unsigned v) { return {char(v >> 8), char(v)}; }
+Bytes Le16(unsigned v) { return {char(v), char(v >> 8)}; }
+Bytes Be32(unsigned v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
+Bytes Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+
+Bytes Encode(const wxImage& image, wxBitmapType type)
+{
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(image.SaveFile(out, type)) << "the toolkit cannot write type " << type;
+    Bytes bytes(out.GetLength(), '\0');
+    out.CopyTo(&bytes[0], bytes.size());
+    return bytes;
+}
+
+TEST(ClaimedSize, MatchesWhatTheToolkitsWritersMake)
+{
+    wxInitAllImageHandlers();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr)  // added by the GUI's start-up
+        wxImage::AddHandler(new wxBMPHandler);
+    wxImage image(37, 23);
+    image.SetRGB(wxRect(0, 0, 37, 23), 10, 200, 30);
+    const std::vector<std::pair<wxBitmapType, ImageFormat>> formats = {
+        {wxBITMAP_TYPE_PNG, ImageFormat::Png}, {wxBITMAP_TYPE_JPEG, ImageFormat::Jpeg},
+        {wxBITMAP_TYPE_TIFF, ImageFormat::Tiff}, {wxBITMAP_TYPE_GIF, ImageFormat::Gif},
+        {wxBITMAP_TYPE_BMP, ImageFormat::Bmp}, {wxBITMAP_TYPE_ICO, ImageFormat::Ico},
+        {wxBITMAP_TYPE_CUR, ImageFormat::Cur}, {wxBITMAP_TYPE_PCX, ImageFormat::Pcx},
+        {wxBITMAP_TYPE_PNM, ImageFormat::Pnm}, {wxBITMAP_TYPE_TGA, ImageFormat::Tga},
+        {wxBITMAP_TYPE_XPM, ImageFormat::Xpm},
+    };
+    for (const auto& [type, format] : formats) {
+        SCOPED_TRACE(type);
+        wxImage written = image;
+        if (type == wxBITMAP_TYPE_GIF) {  // the GIF writer needs a palette
+            unsigned char r[] = {10}, g[] = {200}, b[] = {30};
+            written.SetPalette(wxPalette(1, r, g, b));
+        }
+        const ClaimedSize size = Read(Encode(written, type), format);
+        EXPECT_TRUE(size.known);
+        EXPECT_EQ(size.width, 37);
+        EXPECT_EQ(size.height, 23);
+    }
+}
+
+// ---- hand-made headers ----------------------------------------------------
+
+const Bytes kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+Bytes PngHeader(unsigned w, unsigned h)
+{
+    // IHDR's CRC is not checked here: the reader checks it.
+    return kPngSignature + Be32(13) + "IHDR" + Be32(w) + Be32(h) + Bytes("\x08\x02\0\0\0", 5) +
+           Be32(0);
+}
+
+Bytes GifScreen(unsigned w, unsigned h, bool colour_table = true)
+{
+    Bytes b = "GIF89a" + Le16(w) + Le16(h);
+    b += colour_table ? Bytes("\x80\0\0", 3) + Bytes(6, '\0') : Bytes(3, '\0');
+    return b;
+}
+
+Bytes GifFrame(unsigned w, unsigned h)
+{
+    return Bytes("\x2c", 1) + Le16(0) + Le16(0) + Le16(w) + Le16(h) + Bytes("\0\x02", 2) +
+           Bytes("\x02\x44\x01\0", 4);  // one sub-block of LZW data, terminator
+}
+
+const Bytes kGifExtension("\x21\xf9\x04\x01\0\0\0\0", 8);  // graphic control
+const Bytes kGifEnd("\x3b", 1);
+
+Bytes JpegFrame(unsigned char marker, unsigned w, unsigned h)
+{
+    return Bytes{'\xff', char(marker)} + Be16(17) + Bytes("\x08", 1) + Be16(h) + Be16(w) +
+           Bytes("\x03\x01\x22\0\x02\x11\x01\x03\x11\x01", 10);
+}
+
+const Bytes kSoi("\xff\xd8", 2);
+const Bytes kApp0 = Bytes("\xff\xe0", 2) + Be16(16) + Bytes("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
+const Bytes kDht = Bytes("\xff\xc4", 2) + Be16(5) + Bytes("\0\0\0", 3);
+const Bytes kSos = Bytes("\xff\xda", 2) + Be16(8) + Bytes("\x01\x01\0\0\x3f\0", 6);
+
+// A classic TIFF whose first directory holds width and length of the given
+// type (3 SHORT, 4 LONG), little- or big-endian.
+Bytes Tiff(bool little, unsigned w, unsigned h, unsigned type = 4, unsigned ifd = 8)
+{
+    auto u16 = [little](unsigned v) { return little ? Le16(v) : Be16(v); };
+    auto u32 = [little](unsigned v) { return little ? Le32(v) : Be32(v); };
+    auto value = [&](unsigned v) { return type == 3 ? u16(v) + u16(0) : u32(v); };
+    Bytes b = Bytes(little ? "II" : "MM") + u16(42) + u32(ifd);
+    b += u16(3);
+    b += u16(254) + u16(4) + u32(1) + u32(0);  // new subfile type
+    b += u16(256) + u16(type) + u32(1) + value(w);
+    b += u16(257) + u16(type) + u32(1) + value(h);
+    return b + u32(0);
+}
+
+Bytes BigTiff(unsigned w, unsigned h)
+{
+    Bytes b = "II" + Le16(43) + Le16(8) + Le16(0) + Le32(16) + Le32(0);
+    b += Le32(2) + Le32(0);
+    b += Le16(256) + Le16(16) + Le32(1) + Le32(0) + Le32(w) + Le32(0);
+    b += Le16(257) + Le16(4) + Le32(1) + Le32(0) + Le32(h) + Le32(0);
+    return b;
+}
+
+// A BMP file header and an info header of the given size (12: core header).
+Bytes Bmp(int w, int h, unsigned info = 40)
+{
+    Bytes b = "BM" + Le32(0) + Le32(0) + Le32(54) + Le32(info);
+    if (info == 12)
+        return b + Le16(w) + Le16(h) + Le16(1) + Le16(24);
+    return b + Le32(unsigned(w)) + Le32(unsigned(h)) + Le16(1) + Le16(24) + Bytes(24, '\0');
+}
+
+// An icon file whose entries point at the given pictures (DIB info headers
+// with doubled height, or PNG files).
+Bytes Icon(const std::vector<Bytes>& pictures, unsigned type = 1)
+{
+    Bytes dir = Le16(0) + Le16(type) + Le16(pictures.size()), data;
+    unsigned offset = 6 + 16 * pictures.size();
+    for (const Bytes& p : pictures) {
+        dir += Bytes(8, '\0') + Le32(p.size()) + Le32(offset + data.size());
+        data += p;
+    }
+    return dir + data;
+}
+
+Bytes Dib(int w, int h) { return Bmp(w, 2 * h).substr(14); }
+
+Bytes Riff(const char* id, const Bytes& body)
+{
+    return Bytes(id, 4) + Le32(body.size()) + body + Bytes(body.size() & 1, '\0');
+}
+
+Bytes Ani(const std::vector<Bytes>& icons)
+{
+    Bytes frames = "fram";
+    for (const Bytes& icon : icons)
+        frames += Riff("icon", icon);
+    return "RIFF" + Le32(0) + "ACON" + Riff("anih", Bytes(36, '\0')) + Riff("LIST", frames);
+}
+
+Bytes Pcx(unsigned x0, unsigned y0, unsigned x1, unsigned y1)
+{
+    return Bytes("\x0a\x05\x01\x08", 4) + Le16(x0) + Le16(y0) + Le16(x1) + Le16(y1) +
+           Bytes(116, '\0');
+}
+
+Bytes Tga(unsigned w, unsigned h)
+{
+    return Bytes("\0\0\x02", 3) + Bytes(9, '\0') + Le16(w) + Le16(h) + Bytes("\x18\0", 2);
+}
+
+Bytes Iff(unsigned w, unsigned h)
+{
+    const Bytes body = "ILBM" + Bytes("ANNO", 4) + Be32(3) + Bytes("odd\0", 4) + "BMHD" + Be32(20) + Be16(w) +
+                       Be16(h) + Bytes(16, '\0');
+    return "FORM" + Be32(body.size()) + body;
+}
+
+struct HeaderCase {
+    const char* name;
+    ImageFormat format;
+    Bytes bytes;
+    bool known;
+    std::int64_t width, height;
+};
+
+TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
+{
+    using F = ImageFormat;
+    const Bytes gif_lie = GifScreen(16, 16) + kGifExtension + GifFrame(65535, 65535) + kGifEnd;
+    const std::vector<HeaderCase> cases = {
+        {"PNG", F::Png, PngHeader(20000, 20000), true, 20000, 20000},
+        {"PNG of 2^31 - 1 a side", F::Png, PngHeader(0x7fffffff, 3), true, 0x7fffffff, 3},
+        {"PNG signature only", F::Png, kPngSignature, false, 0, 0},
+        {"PNG cut inside IHDR", F::Png, PngHeader(5, 5).substr(0, 20), false, 0, 0},
+        {"PNG without IHDR first", F::Png, kPngSignature + Be32(0) + "IEND" + Be32(0) + Be32(0),
+         false, 0, 0},
+        {"GIF frame claims 65535 x 65535", F::Gif, gif_lie, true, 65535, 65535},
+        {"GIF without colour tables", F::Gif, GifScreen(9, 4, false) + GifFrame(8, 3) + kGifEnd,
+         true, 9, 4},
+        {"GIF: widest and tallest of all frames", F::Gif,
+         GifScreen(10, 10) + GifFrame(30, 2) + kGifExtension + GifFrame(3, 40) + kGifEnd, true,
+         30, 40},
+        {"GIF cut inside a frame's data", F::Gif, gif_lie.substr(0, gif_lie.size() - 3), true,
+         65535, 65535},
+        {"GIF cut before the frame", F::Gif, GifScreen(7, 5) + Bytes("\x2c\0\0", 3), true, 7, 5},
+        {"GIF signature only", F::Gif, "GIF89a", false, 0, 0},
+        {"JPEG baseline after JFIF and tables", F::Jpeg,
+         kSoi + kApp0 + kDht + JpegFrame(0xc0, 8000, 6000) + kSos, true, 8000, 6000},
+        {"JPEG progressive", F::Jpeg, kSoi + JpegFrame(0xc2, 300, 200), true, 300, 200},
+        {"JPEG with fill bytes", F::Jpeg, kSoi + "\xff\xff" + kApp0 + JpegFrame(0xc1, 65535, 65535),
+         true, 65535, 65535},
+        {"JPEG height in a later DNL", F::Jpeg, kSoi + JpegFrame(0xc0, 100, 0), false, 0, 0},
+        {"JPEG scan before any frame", F::Jpeg, kSoi + kSos + JpegFrame(0xc0, 1, 1), false, 0, 0},
+        {"JPEG signature only", F::Jpeg, kSoi, false, 0, 0},
+        {"JPEG cut inside the frame header", F::Jpeg, kSoi + JpegFrame(0xc0, 4, 4).substr(0, 6),
+         false, 0, 0},
+        {"JPEG with garbage after SOI", F::Jpeg, kSoi + "garbage", false, 0, 0},
+        {"TIFF little-endian LONG", F::Tiff, Tiff(true, 65535, 65535), true, 65535, 65535},
+        {"TIFF big-endian SHORT", F::Tiff, Tiff(false, 640, 480, 3), true, 640, 480},
+        {"TIFF LONG over 2^31", F::Tiff, Tiff(true, 0x80000000u, 2), true, 0x80000000ll, 2},
+        {"TIFF directory offset past the end", F::Tiff, Tiff(true, 5, 5, 4, 0xfffffff0u), false, 0,
+         0},
+        {"TIFF directory cut short", F::Tiff, Tiff(false, 5, 5).substr(0, 20), false, 0, 0},
+        {"TIFF cut before the length entry", F::Tiff, Tiff(true, 5, 5).substr(0, 34) + Le32(0),
+         false, 0, 0},
+        {"TIFF width of type ASCII", F::Tiff, Tiff(true, 5, 5, 2), false, 0, 0},
+        {"big TIFF", F::Tiff, BigTiff(70000, 9), true, 70000, 9},
+        {"TIFF signature only", F::Tiff, "II*", false, 0, 0},
+        {"BMP", F::Bmp, Bmp(30000, 30000), true, 30000, 30000},
+        {"BMP top-down", F::Bmp, Bmp(640, -480), true, 640, 480},
+        {"BMP negative width", F::Bmp, Bmp(-7, 5), true, -7, 5},
+        {"BMP core header", F::Bmp, Bmp(65535, 2, 12), true, 65535, 2},
+        {"BMP cut short", F::Bmp, Bmp(5, 5).substr(0, 20), false, 0, 0},
+        {"ICO: DIB and PNG pictures", F::Ico, Icon({Dib(16, 16), PngHeader(256, 40000)}), true, 256,
+         40000},
+        {"CUR", F::Cur, Icon({Dib(32, 30000)}, 2), true, 32, 30000},
+        {"ICO whose entry points past the end", F::Ico,
+         Icon({Dib(16, 16)}).substr(0, 22), false, 0, 0},
+        {"ANI: every icon of every frame", F::Ani,
+         Ani({Icon({Dib(32, 32)}), Icon({Dib(40000, 8)})}), true, 40000, 32},
+        {"ANI without frames", F::Ani, Ani({}), false, 0, 0},
+        {"PCX", F::Pcx, Pcx(0, 0, 65534, 29999), true, 65535, 30000},
+        {"PCX with origin", F::Pcx, Pcx(10, 20, 109, 69), true, 100, 50},
+        {"PCX with the corners swapped", F::Pcx, Pcx(100, 0, 10, 5), true, -89, 6},
+        {"PNM with comments", F::Pnm, "P6\n# made by hand\n30000  # w\n 30000\n255\n", true,
+         30000, 30000},
+        {"PNM with an absurd number", F::Pnm, "P5 99999999999999999999999 1 255\n", true,
+         INT64_MAX / 20, 1},
+        {"PNM without a height", F::Pnm, "P6 640", false, 0, 0},
+        {"PNM with a word for a size", F::Pnm, "P6 wide 480 255", false, 0, 0},
+        {"TGA", F::Tga, Tga(65535, 65535), true, 65535, 65535},
+        {"TGA cut short", F::Tga, Tga(5, 5).substr(0, 15), false, 0, 0},
+        {"IFF", F::Iff, Iff(30000, 300), true, 30000, 300},
+        {"IFF without BMHD", F::Iff, "FORM" + Be32(4) + "ILBM", false, 0, 0},
+        {"XPM after comments", F::Xpm,
+         "/* XPM */\nstatic const char *x[] = {\n/* \"w h\" */\n\"40000 30 1 1\",\n", true,
+         40000, 30},
+        {"XPM without strings", F::Xpm, "/* XPM */ static char *x[] = {", false, 0, 0},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClaimedSize size = Read(c.bytes, c.format);
+        EXPECT_EQ(size.known, c.known);
+        if (c.known) {
+            EXPECT_EQ(size.width, c.width);
+            EXPECT_EQ(size.height, c.height);
+        }
+    }
+}
+
+TEST(ClaimedSize, EmptyOrTextContentIsUnknownInEveryFormat)
+{
+    using F = ImageFormat;
+    for (F format : {F::Png, F::Jpeg, F::Gif, F::Tiff, F::Bmp, F::Ico, F::Cur, F::Ani, F::Pcx,
+                     F::Pnm, F::Tga, F::Iff, F::Xpm}) {
+        EXPECT_FALSE(Read("", format).known) << int(format);
+        EXPECT_FALSE(Read("text", format).known) << int(format);
+    }
+}
+
+struct SizeCase {
+    std::int64_t width, height;
+    bool openable;
+};
+
+TEST(OpenableSize, TakesPhotosAndPanoramasAndRefusesWhatCannotBeShown)
+{
+    const std::int64_t W = viewer::kMaxImageWidth, H = viewer::kMaxImageHeight;
+    const std::vector<SizeCase> cases = {
+        {1, 1, true},
+        {8000, 6000, true},    // 48 megapixels
+        {6000, 8000, true},
+        {12000, 4000, true},   // panorama
+        {26000, 11000, true},  // panorama
+        {17320, 17320, true},  // 300 megapixels
+        {20000, 20000, false},
+        {W, viewer::kMaxImagePixels / W, true},
+        {W + 1, 100, false},
+        {100, H + 1, false},
+        {W, viewer::kMaxImagePixels / W + 1, false},
+        {65535, 65535, false},
+        {0, 10, false},
+        {10, 0, false},
+        {-5, 10, false},
+        {0x7fffffff, 0x7fffffff, false},
+    };
+    for (const SizeCase& c : cases)
+        EXPECT_EQ(viewer::IsOpenableSize(c.width, c.height), c.openable)
+            << c.width << " x " << c.height;
+}
+
+}  // namespace

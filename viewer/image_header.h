@@ -1,0 +1,44 @@
+// What an image file claims about its size, read from its header before any
+// decoding, and the largest image the programs can open, show and filter.
+//
+// The toolkit's readers allocate whatever a header claims and then decode for
+// seconds into gigabytes, or assert, so a lying header is caught here. The
+// reader stays the judge of everything else.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace viewer {
+
+// The formats of the toolkit's registered readers.
+enum class ImageFormat { Png, Jpeg, Gif, Tiff, Bmp, Ico, Cur, Ani, Pcx, Pnm, Tga, Iff, Xpm };
+
+struct ClaimedSize {
+    bool known = false;  // false: the header is cut short or malformed, so unreadable
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// The size that the header of content in the given format claims (the
+// toolkit's readers decide which format content is). Where a reader decodes
+// several pictures of a file (GIF frames, icons of an ICO, ANI frames), the
+// widest and the tallest of them.
+ClaimedSize ReadClaimedSize(std::istream& in, ImageFormat format);
+
+// The display makes a client area of 1.25 w x (1.25 h + 10); X11 windows and
+// pixmaps end at 32767 pixels a side (beyond, GTK warns and clips, or the X
+// server refuses the bitmap and the program exits), and the frame adds its
+// menu, tool and status bars. The screen bitmap goes to the X server as one
+// block of 4 bytes a pixel, which must stay under 2 GiB (536.9 megapixels):
+// beyond, the program exits at the first paint. The edge tracer needs about
+// 42 bytes a pixel in the program and the X server 10 more, so 300
+// megapixels keep the heaviest command within 16 GB.
+constexpr std::int64_t kMaxImageWidth = 26000;
+constexpr std::int64_t kMaxImageHeight = 26000;
+constexpr std::int64_t kMaxImagePixels = 300000000;
+
+// Whether a w x h image is within the limits above (and not empty).
+bool IsOpenableSize(std::int64_t width, std::int64_t height);
+
+}  // namespace viewer
