@@ -1,0 +1,381 @@
+// Closing the workbench's main window in every state it can be in, in every
+// way the user closes it: the slider windows it opened go with it, result
+// windows stay open with their own pictures, and the program's main loop ends
+// when its last window closes. Under the sanitizer build these runs also show
+// that nothing is used after it was freed.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/slider.h>
+#include <wx/timer.h>
+
+#include "app.h"
+#include "command_ids.h"
+#include "gui_test.h"
+#include "main_frame.h"
+#include "result_frame.h"
+#include "slider_frame.h"
+#include "x11_close_box.h"
+
+wxApp* CreateTestApp()
+{
+    return new MyApp;
+}
+
+namespace {
+
+using gui_test::ExpectMessageBox;
+
+template <class T>
+std::vector<T*> Alive()
+{
+    std::vector<T*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* w = dynamic_cast<T*>(window))
+            found.push_back(w);
+    return found;
+}
+
+bool IsAlive(wxWindow* window)
+{
+    return wxTopLevelWindows.Find(window) != nullptr;
+}
+
+enum class Way { CloseBox, ForcedClose, ExitCommand, AltX };
+
+const char* WayName(Way way)
+{
+    switch (way) {
+    case Way::CloseBox: return "CloseBox";
+    case Way::ForcedClose: return "ForcedClose";
+    case Way::ExitCommand: return "ExitCommand";
+    case Way::AltX: return "AltX";
+    }
+    return "?";
+}
+
+class Workbench {
+public:
+    Workbench()
+    {
+        // Clear of the slider (10, 10) and result windows (500, 50 / 500, 400).
+        frame = new MyFrame("Vistaro Template App", wxPoint(960, 50), wxSize(800, 600),
+                            wxDEFAULT_FRAME_STYLE);
+        gui_test::ShowAndSettle(frame);
+    }
+
+    void Run(int id) { gui_test::SendCommand(frame, id); }
+    void RunRefused(int id)
+    {
+        wxTEST_DIALOG(Run(id), ExpectMessageBox("Image is not loaded yet!", "Error",
+                                                wxOK | wxICON_INFORMATION, frame));
+    }
+    void Open(const wxImage& image)
+    {
+        const wxString path = gui_test::WriteImage(
+            image, dir.Path(wxString::Format("picture%d.png", ++files)), wxBITMAP_TYPE_PNG);
+        wxTEST_DIALOG(Run(wxID_OPEN), gui_test::ExpectOpenDialog(path));
+        Settle();
+    }
+    void OpenBroken()
+    {
+        wxTEST_DIALOG(Run(wxID_OPEN),
+                      gui_test::ExpectOpenDialog(gui_test::WriteCorruptFile(dir.Path("broken.jpg"))),
+                      ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION,
+                                       frame));
+    }
+    void Picture() { Open(gui_test::MakePattern(41, 33, 4)); }
+    // Moves a slider (the newest by default) as the toolkit reports it.
+    void MoveSlider(int value, wxSlider* slider = nullptr)
+    {
+        if (slider == nullptr)
+            slider = frame->slider;
+        ASSERT_NE(slider, nullptr);
+        slider->SetValue(value);
+        wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+        moved.SetInt(value);
+        moved.SetEventObject(slider);
+        slider->HandleWindowEvent(moved);
+    }
+    void Press(wxEventType type, const wxPoint& at)
+    {
+        wxMouseEvent press(type);
+        press.SetPosition(at);
+        press.SetEventObject(frame);
+        frame->ProcessWindowEvent(press);
+    }
+    // Paints what is pending now.
+    void Settle()
+    {
+        frame->Update();
+        gui_test::Pump();
+    }
+
+    MyFrame* frame;
+    gui_test::TempDir dir;
+    int files = 0;
+};
+
+struct State {
+    const char* name;
+    std::function<void(Workbench&)> arrange;
+};
+
+const State kStates[] = {
+    {"Empty", [](Workbench&) {}},
+    {"Picture", [](Workbench& w) { w.Picture(); }},
+    {"SliderWindows",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_BINARY);
+         w.MoveSlider(90);
+         w.Run(ID_BINARY);
+         w.Settle();
+     }},
+    {"PreviewPending",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_BINARY);
+         w.Settle();
+         w.MoveSlider(200);
+         EXPECT_TRUE(w.frame->bBin);
+     }},
+    {"RepaintPendingAfterAFilter",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_SOBEL);
+         w.Run(ID_ADD);
+     }},
+    {"SliderWindowClosedButNotYetDestroyed",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_BINARY);
+         w.Run(ID_BINARY);
+         w.Settle();
+         w.frame->sliderFrame->Close();  // destroyed at the next idle time
+     }},
+    {"ResultWindows",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_EDGE_TRACER);
+         w.Run(ID_EDGE_TRACER);
+         w.Run(ID_EDGE_TRACER);
+         w.Settle();
+     }},
+    {"PolygonHalfDrawn",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_AREA_CALCULATION);
+         w.Run(ID_RED);
+         for (const wxPoint& at : {wxPoint(10, 30), wxPoint(40, 30), wxPoint(40, 60)}) {
+             w.Settle();
+             w.Press(wxEVT_RIGHT_DOWN, at);
+         }
+         EXPECT_EQ(w.frame->areaindex, 3);
+     }},
+    {"PolygonClosePending",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_AREA_CALCULATION);
+         for (const wxPoint& at : {wxPoint(10, 30), wxPoint(40, 30), wxPoint(12, 31)}) {
+             w.Settle();
+             w.Press(wxEVT_RIGHT_DOWN, at);
+         }
+         w.Settle();
+         w.Press(wxEVT_RIGHT_DOWN, wxPoint(20, 40));
+         EXPECT_TRUE(w.frame->bleftDown);
+         EXPECT_EQ(w.frame->areaindex, 1);
+     }},
+    {"EdgeFollowerPathOnScreen",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_EDGE_FOLLOWER);
+         w.Settle();
+         w.Press(wxEVT_LEFT_DOWN, wxPoint(25, 45));
+     }},
+    {"EdgeTracerOnWithoutAPicture", [](Workbench& w) { w.RunRefused(ID_EDGE_TRACER); }},
+    {"SliderWindowOverAnEmptyDocument",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_BINARY);
+         w.OpenBroken();
+         w.MoveSlider(40);
+     }},
+    {"Everything",
+     [](Workbench& w) {
+         w.Picture();
+         w.Run(ID_EDGE_TRACER);
+         w.Run(ID_BINARY);
+         wxSlider* older = w.frame->slider;
+         w.Run(ID_BINARY);
+         w.Run(ID_AREA_CALCULATION);
+         w.Run(ID_EDGE_FOLLOWER);
+         for (const wxPoint& at : {wxPoint(10, 30), wxPoint(40, 30)}) {
+             w.Settle();
+             w.Press(wxEVT_RIGHT_DOWN, at);
+         }
+         w.Settle();
+         w.Press(wxEVT_LEFT_DOWN, wxPoint(25, 45));
+         w.frame->sliderFrame->Close();
+         w.MoveSlider(70, older);  // the newest slider window is closing
+         w.Run(ID_LOWPASS);
+     }},
+};
+
+using Case = std::tuple<size_t, Way>;
+
+class ClosingTest : public ::testing::TestWithParam<Case> {
+protected:
+    void TearDown() override { gui_test::DestroyAllTopLevels(); }
+
+    void Close(Workbench& w, Way way)
+    {
+        switch (way) {
+        case Way::CloseBox:
+            ASSERT_TRUE(x11_close_box::RequestClose(w.frame)) << "no X window for the frame";
+            break;
+        case Way::ForcedClose: w.frame->Close(true); break;
+        case Way::ExitCommand: w.Run(wxID_EXIT); break;
+        case Way::AltX:
+            w.frame->Raise();
+            gui_test::PressKey('x', wxMOD_ALT);
+            break;
+        }
+    }
+};
+
+TEST_P(ClosingTest, SliderWindowsCloseWithItAndResultWindowsLiveOn)
+{
+    const State& state = kStates[std::get<0>(GetParam())];
+    Workbench w;
+    state.arrange(w);
+    ASSERT_FALSE(HasFailure()) << "arranging the state failed";
+
+    // What the result windows show now; they hold their own copies.
+    std::vector<YMFrame*> results;
+    std::vector<wxImage> pictures;
+    for (YMFrame* result : Alive<YMFrame>()) {
+        ASSERT_NE(result->YMpImage, nullptr);
+        results.push_back(result);
+        pictures.push_back(result->YMpImage->Copy());
+    }
+
+    MyFrame* frame = w.frame;
+    Close(w, std::get<1>(GetParam()));
+    GUI_WAIT_FOR(!IsAlive(frame));
+    GUI_WAIT_FOR(Alive<MySliderFrame>().empty());
+    EXPECT_EQ(Alive<YMFrame>(), results);
+
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(results[i]->GetTitle().utf8_string());
+        gui_test::PaintCounter paints(results[i]);
+        results[i]->Raise();
+        results[i]->Refresh();
+        GUI_WAIT_FOR(paints.count() > 0);
+        EXPECT_EQ(gui_test::WaitUntilDrawn(results[i], pictures[i], wxPoint(0, 0)), "");
+    }
+    for (YMFrame* result : results) {
+        gui_test::SendCommand(result, ID_YM_QUIT);
+        GUI_WAIT_FOR(!IsAlive(result));
+    }
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryState, ClosingTest,
+    ::testing::Combine(::testing::Range<size_t>(0, sizeof kStates / sizeof kStates[0]),
+                       ::testing::Values(Way::CloseBox, Way::ForcedClose, Way::ExitCommand,
+                                         Way::AltX)),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        return std::string(kStates[std::get<0>(info.param)].name) + "_" +
+               WayName(std::get<1>(info.param));
+    });
+
+// ---- the end of the program ---------------------------------------------------
+
+// Runs the toolkit's main loop as the program does, with the toolkit's rule
+// that the loop ends when the last top-level window is gone, while `steps`
+// close windows one at a time. Returns how many steps had run when the loop
+// ended; gives up (failing) after a while.
+class LoopScript : public wxTimer {
+public:
+    struct Step {
+        std::function<bool()> ready;  // the previous step's effect is done
+        std::function<void()> act;
+    };
+    explicit LoopScript(std::vector<Step> steps) : steps_(std::move(steps)) {}
+
+    size_t RunMainLoop()
+    {
+        // wxAppBase::OnRun turns this on before the real program's loop; the
+        // test harness has it off.
+        wxTheApp->SetExitOnFrameDelete(true);
+        start_ = wxGetLocalTimeMillis();
+        Start(10);
+        wxTheApp->MainLoop();
+        Stop();
+        wxTheApp->SetExitOnFrameDelete(false);
+        return done_;
+    }
+
+private:
+    void Notify() override
+    {
+        if ((wxGetLocalTimeMillis() - start_).GetValue() > 20000) {
+            ADD_FAILURE() << "the main loop was still running after step " << done_;
+            Stop();
+            wxTheApp->ExitMainLoop();
+            return;
+        }
+        if (done_ < steps_.size() && steps_[done_].ready()) {
+            steps_[done_].act();
+            ++done_;
+        }
+    }
+
+    std::vector<Step> steps_;
+    size_t done_ = 0;
+    wxLongLong start_;
+};
+
+TEST(ProgramEnd, TheMainLoopEndsWithTheLastWindowNotBefore)
+{
+    Workbench w;
+    w.Picture();
+    w.Run(ID_BINARY);
+    w.Run(ID_EDGE_TRACER);
+    w.Settle();
+    MyFrame* frame = w.frame;
+    const std::vector<YMFrame*> results = Alive<YMFrame>();
+    ASSERT_EQ(results.size(), 2u);
+
+    bool mainGoneWhileRunning = false;
+    LoopScript script({
+        {[] { return true; }, [&] { x11_close_box::RequestClose(frame); }},
+        {[&] { return !IsAlive(frame) && Alive<MySliderFrame>().empty(); },
+         [&] {
+             mainGoneWhileRunning = true;
+             results[0]->Close();
+         }},
+        {[&] { return !IsAlive(results[0]); }, [&] { results[1]->Close(); }},
+    });
+    EXPECT_EQ(script.RunMainLoop(), 3u) << "the loop ended before the last window closed";
+    EXPECT_TRUE(mainGoneWhileRunning);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+}
+
+TEST(ProgramEnd, TheMainLoopEndsWhenTheMainWindowClosesWithItsSliderWindows)
+{
+    Workbench w;
+    w.Picture();
+    w.Run(ID_BINARY);
+    w.Run(ID_BINARY);
+    w.Settle();
+    MyFrame* frame = w.frame;
+    LoopScript script({{[] { return true; }, [&] { frame->Close(true); }}});
+    EXPECT_EQ(script.RunMainLoop(), 1u);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+}
+
+}  // namespace
