@@ -200,6 +200,28 @@ TEST_F(HostileFilesTest, ReadableOddFilesOpen)
     }
 }
 
+TEST_F(HostileFilesTest, EveryFormatTheToolkitWritesStillOpens)
+{
+    // The header check reads each format's size through the toolkit's stream:
+    // it must let every sound file through.
+    const std::vector<std::pair<const char*, wxBitmapType>> formats = {
+        {"p.png", wxBITMAP_TYPE_PNG}, {"p.jpg", wxBITMAP_TYPE_JPEG}, {"p.tif", wxBITMAP_TYPE_TIFF},
+        {"p.gif", wxBITMAP_TYPE_GIF}, {"p.bmp", wxBITMAP_TYPE_BMP}, {"p.ico", wxBITMAP_TYPE_ICO},
+        {"p.cur", wxBITMAP_TYPE_CUR}, {"p.pcx", wxBITMAP_TYPE_PCX}, {"p.ppm", wxBITMAP_TYPE_PNM},
+        {"p.tga", wxBITMAP_TYPE_TGA}, {"p.xpm", wxBITMAP_TYPE_XPM},
+    };
+    const wxImage picture = Paletted(48, 40);
+    for (const auto& [name, type] : formats) {
+        SCOPED_TRACE(name);
+        const wxString path = gui_test::WriteBytes(dir.Path(name), gui_test::Encode(picture, type));
+        const wxImage decoded = gui_test::ReadImage(path);
+        ASSERT_TRUE(decoded.IsOk());
+        Open(path);
+        ASSERT_NE(frame->pImage, nullptr);
+        EXPECT_EQ(gui_test::WaitUntilDrawn(frame, decoded, wxPoint(6, 30)), "");
+    }
+}
+
 TEST_F(HostileFilesTest, JpegAndGifCutInTheirPictureDataOpenWhatTheyHold)
 {
     // Their readers decode the rows they have and fill the rest: readable files.
