@@ -2,8 +2,12 @@
 // wxImage out) on random RGB pictures, next to OpenCV's single-thread
 // equivalent pipeline: RGB -> gray, the filter, gray -> RGB into a new buffer.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <wx/image.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <opencv2/core.hpp>
@@ -91,9 +95,15 @@ const Operation kOperations[] = {
      [](const cv::Mat& a, const cv::Mat& b, cv::Mat& out) { cv::add(a, b, out); }, true},
 };
 
+// Every benchmark makes one untimed call first, so that making the pictures
+// and growing the heap are not timed: Google Benchmark fixes the iteration
+// count on the first repetition, and a slow first call would leave every
+// repetition a single call long.
+
 void runLibrary(benchmark::State& state, const Operation& op, Size size) {
     wxImage* p = bench::randomPicture(size, 0);
     wxImage* q = bench::randomPicture(size, 1);
+    delete op.library(p, q);
     for (auto _ : state) {
         wxImage* out = op.library(p, q);
         benchmark::DoNotOptimize(out->GetData());
@@ -105,6 +115,7 @@ void runLibrary(benchmark::State& state, const Operation& op, Size size) {
 void runOnPath(benchmark::State& state, const Operation& op, Size size, const kernels::Path& path) {
     wxImage* p = bench::randomPicture(size, 0);
     wxImage* q = bench::randomPicture(size, 1);
+    delete op.library(p, q);
     for (auto _ : state) {
         auto* rgb = static_cast<u8*>(std::malloc(rgbBytes(size)));
         op.onPath(path, p->GetData(), q->GetData(), rgb, size);
@@ -116,17 +127,20 @@ void runOnPath(benchmark::State& state, const Operation& op, Size size, const ke
 
 cv::Mat wrap(wxImage* img) { return cv::Mat(img->GetHeight(), img->GetWidth(), CV_8UC3, img->GetData()); }
 
+void openCvPipeline(const Operation& op, const cv::Mat& a, const cv::Mat& b) {
+    cv::Mat grayA, grayB, filtered, rgb;
+    cv::cvtColor(a, grayA, cv::COLOR_RGB2GRAY);
+    if (op.twoInputs) cv::cvtColor(b, grayB, cv::COLOR_RGB2GRAY);
+    op.opencv(grayA, grayB, filtered);
+    cv::cvtColor(filtered, rgb, cv::COLOR_GRAY2RGB);
+    benchmark::DoNotOptimize(rgb.data);
+}
+
 void runOpenCv(benchmark::State& state, const Operation& op, Size size) {
     const cv::Mat a = wrap(bench::randomPicture(size, 0));
     const cv::Mat b = wrap(bench::randomPicture(size, 1));
-    for (auto _ : state) {
-        cv::Mat grayA, grayB, filtered, rgb;
-        cv::cvtColor(a, grayA, cv::COLOR_RGB2GRAY);
-        if (op.twoInputs) cv::cvtColor(b, grayB, cv::COLOR_RGB2GRAY);
-        op.opencv(grayA, grayB, filtered);
-        cv::cvtColor(filtered, rgb, cv::COLOR_GRAY2RGB);
-        benchmark::DoNotOptimize(rgb.data);
-    }
+    openCvPipeline(op, a, b);
+    for (auto _ : state) openCvPipeline(op, a, b);
 }
 
 // A memcpy into a new buffer that moves `bytesPerPixel` bytes per pixel in
@@ -135,34 +149,77 @@ void runOpenCv(benchmark::State& state, const Operation& op, Size size) {
 void runMemcpy(benchmark::State& state, Size size, double bytesPerPixel) {
     const std::size_t bytes = static_cast<std::size_t>(bytesPerPixel * size.width * size.height);
     std::vector<u8> source(bytes, 0x5A);
-    for (auto _ : state) {
+    auto copyOnce = [&] {
         auto* copy = static_cast<u8*>(std::malloc(bytes));
         std::memcpy(copy, source.data(), bytes);
         benchmark::DoNotOptimize(copy);
         std::free(copy);
-    }
+    };
+    copyOnce();
+    for (auto _ : state) copyOnce();
 }
 
 // ---- The cost of fresh output memory.
 //
 // The C library's defaults can only be seen in a process whose allocator
-// nothing has tuned yet, so those benchmarks are registered first and every
-// other one tunes the allocator when it starts, as the programs do at start-up.
+// nothing has tuned, so those timings come from a fresh copy of this program
+// started for each measurement; everything else runs tuned, as the programs
+// do from start-up on.
 
-bool allocatorTuned = false;
+constexpr const char* kChildFlag = "--default-allocator-child";
 
-void tuneOnce() {
-    if (!allocatorTuned) tuneAllocatorForImages();
-    allocatorTuned = true;
+void freshBuffer(Size size) {
+    auto* buffer = static_cast<u8*>(std::malloc(rgbBytes(size)));
+    std::memset(buffer, 0x5A, rgbBytes(size));
+    benchmark::DoNotOptimize(buffer);
+    std::free(buffer);
 }
 
-void runFreshBuffer(benchmark::State& state, Size size) {
-    for (auto _ : state) {
-        auto* buffer = static_cast<u8*>(std::malloc(rgbBytes(size)));
-        std::memset(buffer, 0x5A, rgbBytes(size));
-        benchmark::DoNotOptimize(buffer);
-        std::free(buffer);
+void lowPassCall(Size size) {
+    wxImage* out = LowPass(bench::randomPicture(size, 0));
+    benchmark::DoNotOptimize(out->GetData());
+    delete out;
+}
+
+// In the fresh copy: the median ms of repeated calls, after a first one that
+// lets the C library adapt if it does.
+int childMain(const std::string& what, Size size) {
+    std::vector<double> ms;
+    for (int i = 0; i < 6; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        what == "fresh-buffer" ? freshBuffer(size) : lowPassCall(size);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    std::sort(ms.begin() + 1, ms.end());
+    std::printf("%.6f\n", ms[3]);
+    return 0;
+}
+
+std::string thisProgram() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+void runDefaultAllocator(benchmark::State& state, const std::string& what, Size size) {
+    static const std::string program = thisProgram();
+    const std::string command = "'" + program + "' " + kChildFlag + " " + what + " " + std::to_string(size.width) +
+                                " " + std::to_string(size.height);
+    for (auto _ : state) {
+        FILE* child = popen(command.c_str(), "r");
+        double ms = -1;
+        if (child == nullptr || std::fscanf(child, "%lf", &ms) != 1 || pclose(child) != 0 || ms < 0) {
+            state.SkipWithError("the measuring copy of the benchmark failed");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+    }
+}
+
+void runTunedAllocator(benchmark::State& state, const std::string& what, Size size) {
+    auto call = [&] { what == "fresh-buffer" ? freshBuffer(size) : lowPassCall(size); };
+    call();
+    for (auto _ : state) call();
 }
 
 // ---- The slider: every movement thresholds the picture on show and replaces
@@ -170,7 +227,7 @@ void runFreshBuffer(benchmark::State& state, Size size) {
 
 void runSliderPreview(benchmark::State& state, Size size) {
     wxImage* shown = bench::randomPicture(size, 0);
-    wxImage* preview = nullptr;
+    wxImage* preview = Binary(shown, 128);
     int value = 128;
     for (auto _ : state) {
         value = value % 255 + 1;
@@ -185,6 +242,7 @@ void runSliderPreview(benchmark::State& state, Size size) {
 void runGrayBuffer(benchmark::State& state, Size size) {
     wxImage* shown = bench::randomPicture(size, 0);
     std::vector<int> buffer(static_cast<std::size_t>(size.width) * size.height);
+    wxImage2grayBuffer(shown, buffer.data());
     for (auto _ : state) {
         wxImage2grayBuffer(shown, buffer.data());
         benchmark::DoNotOptimize(buffer.data());
@@ -193,32 +251,15 @@ void runGrayBuffer(benchmark::State& state, Size size) {
 
 template <class Fn>
 void add(const std::string& name, Fn fn) {
-    benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& state) {
-        tuneOnce();
-        fn(state);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-template <class Fn>
-void addUntuned(const std::string& name, Fn fn) {
-    benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& state) {
-        if (allocatorTuned) {
-            state.SkipWithError("needs an allocator that nothing has tuned yet");
-            return;
-        }
-        fn(state);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && argv[1] == std::string(kChildFlag)) return childMain(argv[2], {std::atoi(argv[3]), std::atoi(argv[4])});
+    tuneAllocatorForImages();
     cv::setNumThreads(1);
-    for (const Size size : bench::kSizes) {
-        const std::string at = bench::sizeName(size);
-        addUntuned("alloc/fresh-buffer/default/" + at, [size](benchmark::State& s) { runFreshBuffer(s, size); });
-        addUntuned("alloc/LowPass/default/" + at, [size](benchmark::State& s) { runLibrary(s, kOperations[0], size); });
-    }
 
     std::vector<bench::RatioTable::Target> targets;
     std::vector<std::string> sizes;
@@ -238,8 +279,14 @@ int main(int argc, char** argv) {
         const std::string at = bench::sizeName(size);
         add("memcpy/3/" + at, [size](benchmark::State& s) { runMemcpy(s, size, 3); });
         add("memcpy/4.5/" + at, [size](benchmark::State& s) { runMemcpy(s, size, 4.5); });
-        add("alloc/fresh-buffer/tuned/" + at, [size](benchmark::State& s) { runFreshBuffer(s, size); });
-        add("alloc/LowPass/tuned/" + at, [size](benchmark::State& s) { runLibrary(s, kOperations[0], size); });
+        for (const std::string what : {"fresh-buffer", "LowPass"}) {
+            benchmark::RegisterBenchmark(("alloc/" + what + "/default/" + at).c_str(),
+                                         [what, size](benchmark::State& s) { runDefaultAllocator(s, what, size); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
+            add("alloc/" + what + "/tuned/" + at, [what, size](benchmark::State& s) { runTunedAllocator(s, what, size); });
+        }
     }
     const Size twelveMegapixels{4000, 3000};
     add("interactive/slider preview, Binary at 4000x3000", [=](benchmark::State& s) { runSliderPreview(s, twelveMegapixels); });
