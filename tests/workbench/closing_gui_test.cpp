@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <wx/process.h>
 #include <wx/slider.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include "app.h"
 #include "command_ids.h"
@@ -376,6 +378,40 @@ TEST(ProgramEnd, TheMainLoopEndsWhenTheMainWindowClosesWithItsSliderWindows)
     LoopScript script({{[] { return true; }, [&] { frame->Close(true); }}});
     EXPECT_EQ(script.RunMainLoop(), 1u);
     EXPECT_TRUE(wxTopLevelWindows.empty());
+}
+
+// The real program, started as the user starts it: closing its window by the
+// close box ends the process, with status 0 (in the sanitizer build that
+// includes LeakSanitizer's verdict at exit).
+TEST(ProgramEnd, TheWorkbenchProgramExitsWhenItsWindowIsClosed)
+{
+    class Child : public wxProcess {
+    public:
+        void OnTerminate(int, int status) override
+        {
+            ended = true;
+            exitStatus = status;
+        }
+        bool ended = false;
+        int exitStatus = -1;
+    } child;
+    const long pid = wxExecute(WORKBENCH_PROGRAM, wxEXEC_ASYNC, &child);
+    ASSERT_GT(pid, 0) << "cannot start " << WORKBENCH_PROGRAM;
+    const char* title = "Vistaro Template App";
+    EXPECT_TRUE(gui_test::WaitFor([&] { return child.ended || x11_close_box::IsShown(title, pid); },
+                                  30000))
+        << "the program never showed its window";
+    EXPECT_FALSE(child.ended) << "the program ended by itself, status " << child.exitStatus;
+    if (!child.ended) {
+        EXPECT_TRUE(x11_close_box::RequestClose(title, pid));
+        EXPECT_TRUE(gui_test::WaitFor([&] { return child.ended; }, 30000))
+            << "the program still runs after its last window was closed";
+        EXPECT_EQ(child.exitStatus, 0);
+    }
+    if (!child.ended) {
+        wxProcess::Kill(pid, wxSIGKILL);
+        gui_test::WaitFor([&] { return child.ended; }, 10000);
+    }
 }
 
 }  // namespace

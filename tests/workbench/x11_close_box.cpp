@@ -6,14 +6,33 @@
 #include <wx/utils.h>
 // After the toolkit's headers: Xlib defines macros such as None and Status.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace x11_close_box {
 namespace {
 
-// A shown top-level X window titled `title` (no window manager reparents them,
-// so they are the root window's children).
-Window FindByTitle(Display* display, const std::string& title)
+// The process id on a window, 0 if none.
+long PidOf(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1,
+                           False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32 && items == 1)
+            pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
+// A shown top-level X window titled `title`, of process `pid` unless that is
+// 0 (no window manager reparents them, so they are the root window's children).
+Window FindByTitle(Display* display, const std::string& title, long pid = 0)
 {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -27,7 +46,7 @@ Window FindByTitle(Display* display, const std::string& title)
             continue;
         char* name = nullptr;
         if (XFetchName(display, children[i], &name) && name != nullptr) {
-            if (title == name)
+            if (title == name && (pid == 0 || PidOf(display, children[i]) == pid))
                 found = children[i];
             XFree(name);
         }
@@ -37,15 +56,8 @@ Window FindByTitle(Display* display, const std::string& title)
     return found;
 }
 
-}  // namespace
-
-bool RequestClose(wxTopLevelWindow* window)
+bool SendRequest(Display* display, Window target)
 {
-    Display* display = wxGetX11Display();
-    if (display == nullptr)
-        return false;
-    XSync(display, False);  // the toolkit's latest title is on the server
-    const Window target = FindByTitle(display, window->GetTitle().utf8_string());
     if (target == 0)
         return false;
     XEvent event = {};
@@ -58,6 +70,27 @@ bool RequestClose(wxTopLevelWindow* window)
     XSendEvent(display, target, False, NoEventMask, &event);
     XFlush(display);
     return true;
+}
+
+}  // namespace
+
+bool RequestClose(wxTopLevelWindow* window)
+{
+    Display* display = wxGetX11Display();
+    XSync(display, False);  // the toolkit's latest title is on the server
+    return SendRequest(display, FindByTitle(display, window->GetTitle().utf8_string()));
+}
+
+bool IsShown(const char* title, long pid)
+{
+    Display* display = wxGetX11Display();
+    return FindByTitle(display, title, pid) != 0;
+}
+
+bool RequestClose(const char* title, long pid)
+{
+    Display* display = wxGetX11Display();
+    return SendRequest(display, FindByTitle(display, title, pid));
 }
 
 }  // namespace x11_close_box

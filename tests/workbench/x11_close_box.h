@@ -11,4 +11,9 @@ namespace x11_close_box {
 // false if no shown X window carries that title.
 bool RequestClose(wxTopLevelWindow* window);
 
+// The same for a shown window of another process, found by its title and the
+// process id the toolkit puts on it (_NET_WM_PID).
+bool IsShown(const char* title, long pid);
+bool RequestClose(const char* title, long pid);
+
 }  // namespace x11_close_box
