@@ -162,6 +162,21 @@ wxRect RandomRun::ClickArea() const
                   std::max(1, std::min(client.y, onScreen_.y)));
 }
 
+bool RandomRun::RealClickPossible(int button, const wxPoint& at, const wxRect& area)
+{
+    if (!area.Contains(at))
+        return false;
+    // GTK makes a second press of a button near the last one (5 pixels, 400
+    // ms by default) a double click, and wxGTK then drops its button-down
+    // event: the program never sees such a press. The time between presses
+    // is not the run's to choose, so real presses keep their distance.
+    const wxPoint last = lastRealPress_[button];
+    if (std::abs(at.x - last.x) <= 8 && std::abs(at.y - last.y) <= 8)
+        return false;
+    lastRealPress_[button] = at;
+    return true;
+}
+
 Action RandomRun::Choose()
 {
     const FrameState& s = model_.state();
@@ -235,7 +250,7 @@ Action RandomRun::Choose()
             a.at = s.points.front() + wxPoint(Uniform(9) - 4, Uniform(9) - 4);
         else
             a.at = anywhere();
-        a.real = Chance(0.05) && area.Contains(a.at);
+        a.real = Chance(0.05) && RealClickPossible(1, a.at, area);
         break;
     case Left:
         a.kind = Kind::LeftClick;
@@ -243,7 +258,7 @@ Action RandomRun::Choose()
             a.at = OriginFor(s.shown) + wxPoint(Uniform(s.shown.GetWidth()), Uniform(s.shown.GetHeight()));
         else
             a.at = anywhere();
-        a.real = Chance(0.05) && area.Contains(a.at);
+        a.real = Chance(0.05) && RealClickPossible(0, a.at, area);
         break;
     case CloseRes: {
         a.kind = Kind::CloseResult;

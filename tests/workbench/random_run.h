@@ -75,6 +75,8 @@ private:
 
     // Where the user can click: the client area as the model has it, on screen.
     wxRect ClickArea() const;
+    // Whether a press of button (0 left, 1 right) at `at` can be real input.
+    bool RealClickPossible(int button, const wxPoint& at, const wxRect& area);
     int Uniform(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
     bool Chance(double p) { return static_cast<double>(rng_() >> 11) * 0x1.0p-53 < p; }
 
@@ -101,6 +103,7 @@ private:
     std::vector<wxPoint> heardClicks_;
     std::vector<std::pair<int, int>> heardSlides_;  // window number, position
     bool partialPaint_ = false;
+    wxPoint lastRealPress_[2] = {wxPoint(-100, -100), wxPoint(-100, -100)};
 
     // Figures for the summary.
     int executed_ = 0, realInputs_ = 0, messages_ = 0, screenChecks_ = 0, resultChecks_ = 0;

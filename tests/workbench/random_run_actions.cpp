@@ -175,6 +175,13 @@ std::string RandomRun::PerformClick(const Action& a)
     const Message message = right ? model_.MessageForRightClick() : model_.MessageForLeftClick();
     messages_ += message != Message::None;
     const size_t pathBefore = model_.state().path.size();
+    if (a.real) {
+        // The X server resizes the window a moment after a repaint sized it;
+        // click only once the window shows what the model has on screen.
+        const std::string drawn = CheckScreen();
+        if (!drawn.empty())
+            return "before a real click: " + drawn;
+    }
     WithMessage(message, frame_, [&] {
         if (a.real) {
             gui_test::ClickAt(frame_, a.at, right ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT);
@@ -190,8 +197,14 @@ std::string RandomRun::PerformClick(const Action& a)
             press.SetLeftDown(true);
         frame_->ProcessWindowEvent(press);
     });
-    if (heardClicks_ != std::vector<wxPoint>{a.at})
-        return "the window did not receive exactly this one press";
+    if (heardClicks_ != std::vector<wxPoint>{a.at}) {
+        std::ostringstream out;
+        out << "the window received presses at {";
+        for (const wxPoint& at : heardClicks_)
+            out << " (" << at.x << ", " << at.y << ")";
+        out << " }";
+        return out.str();
+    }
     paths_ += model_.state().path.size() > pathBefore;
     return "";
 }
