@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -64,7 +65,9 @@ bool HeaderRefused(const wxString& path)
 wxImage* ReadImageFile(const wxString& path)
 {
     wxLogNull quiet;  // no toolkit log box besides the program's message
-    if (HeaderRefused(path))
+    // Only plain files: opening a pipe waits for a writer, and a device such
+    // as /dev/urandom never ends.
+    if (!wxFileName::Exists(path, wxFILE_EXISTS_REGULAR) || HeaderRefused(path))
         return nullptr;
     wxImage* image = new wxImage;
     if (!image->LoadFile(path, wxBITMAP_TYPE_ANY, -1) || !image->IsOk() ||

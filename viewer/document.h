@@ -24,7 +24,8 @@ enum class LoadResult {
 };
 
 // Reads the file with every registered reader, the format taken from the
-// content, without the toolkit's diagnostics. Null if no reader can read it or
+// content, without the toolkit's diagnostics. Null if it is not a plain file
+// (a pipe or a device would block or never end), if no reader can read it or
 // the picture is too large to show (see image_header.h); a header that claims
 // too much, or that a reader cannot find whole, is refused before decoding.
 wxImage* ReadImageFile(const wxString& path);

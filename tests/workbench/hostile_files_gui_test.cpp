@@ -1,6 +1,7 @@
 // Hostile files opened through the workbench's File -> Open: every unreadable
 // or oversized one gives the program's one message box and an empty window,
 // with no toolkit log box and no assert, and the next good file opens.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -170,7 +171,7 @@ TEST_F(HostileFilesTest, HeadersClaimingMoreThanCanBeShownAreRefusedBeforeDecodi
     });
 }
 
-TEST_F(HostileFilesTest, ADirectoryAndABrokenLinkAreRefused)
+TEST_F(HostileFilesTest, ADirectoryABrokenLinkAndAPipeAreRefused)
 {
     const wxString folder = dir.Path("folder.tif");
     ASSERT_TRUE(wxFileName::Mkdir(folder));
@@ -178,6 +179,10 @@ TEST_F(HostileFilesTest, ADirectoryAndABrokenLinkAreRefused)
     const wxString link = dir.Path("gone.jpg");
     ASSERT_EQ(symlink(S(dir.Path("nowhere.jpg")).c_str(), S(link).c_str()), 0);
     ExpectRefused(link);
+    // Opening a pipe for reading waits for a writer: it must not be opened.
+    const wxString pipe = dir.Path("pipe.gif");
+    ASSERT_EQ(mkfifo(S(pipe).c_str(), 0600), 0);
+    ExpectRefused(pipe);
     ExpectGoodFileOpens();
 }
 
