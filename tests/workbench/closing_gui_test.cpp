@@ -82,10 +82,10 @@ public:
     }
     void OpenBroken()
     {
-        wxTEST_DIALOG(Run(wxID_OPEN),
-                      gui_test::ExpectOpenDialog(gui_test::WriteCorruptFile(dir.Path("broken.jpg"))),
-                      ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION,
-                                       frame));
+        wxTEST_DIALOG(
+            Run(wxID_OPEN),
+            gui_test::ExpectOpenDialog(gui_test::WriteCorruptFile(dir.Path("broken.jpg"))),
+            ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION, frame));
     }
     void Picture() { Open(gui_test::MakePattern(41, 33, 4)); }
     // Moves a slider (the newest by default) as the toolkit reports it.
@@ -284,15 +284,15 @@ TEST_P(ClosingTest, SliderWindowsCloseWithItAndResultWindowsLiveOn)
     EXPECT_TRUE(wxTopLevelWindows.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryState, ClosingTest,
-    ::testing::Combine(::testing::Range<size_t>(0, sizeof kStates / sizeof kStates[0]),
-                       ::testing::Values(Way::CloseBox, Way::ForcedClose, Way::ExitCommand,
-                                         Way::AltX)),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        return std::string(kStates[std::get<0>(info.param)].name) + "_" +
-               WayName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryState, ClosingTest,
+                         ::testing::Combine(::testing::Range<size_t>(0, sizeof kStates /
+                                                                            sizeof kStates[0]),
+                                            ::testing::Values(Way::CloseBox, Way::ForcedClose,
+                                                              Way::ExitCommand, Way::AltX)),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(kStates[std::get<0>(info.param)].name) + "_" +
+                                    WayName(std::get<1>(info.param));
+                         });
 
 // ---- the end of the program ---------------------------------------------------
 
@@ -398,8 +398,8 @@ TEST(ProgramEnd, TheWorkbenchProgramExitsWhenItsWindowIsClosed)
     const long pid = wxExecute(WORKBENCH_PROGRAM, wxEXEC_ASYNC, &child);
     ASSERT_GT(pid, 0) << "cannot start " << WORKBENCH_PROGRAM;
     const char* title = "Vistaro Template App";
-    EXPECT_TRUE(gui_test::WaitFor([&] { return child.ended || x11_close_box::IsShown(title, pid); },
-                                  30000))
+    EXPECT_TRUE(
+        gui_test::WaitFor([&] { return child.ended || x11_close_box::IsShown(title, pid); }, 30000))
         << "the program never showed its window";
     EXPECT_FALSE(child.ended) << "the program ended by itself, status " << child.exitStatus;
     if (!child.ended) {

@@ -62,9 +62,16 @@ Message DocumentModel::MessageForCommand(int id) const
 {
     const bool none = !s_.shown.IsOk();
     switch (id) {
-    case ID_LOWPASS: case ID_ENHANCE: case ID_SOBEL: case ID_BINARY: case ID_MEDIAN:
-    case ID_MINIMUM: case ID_MAXIMUM: case ID_UNDO: case ID_ADD: case ID_TO_GRAY:
-        return none ? Message::NotLoaded : Message::None;
+    case ID_LOWPASS:
+    case ID_ENHANCE:
+    case ID_SOBEL:
+    case ID_BINARY:
+    case ID_MEDIAN:
+    case ID_MINIMUM:
+    case ID_MAXIMUM:
+    case ID_UNDO:
+    case ID_ADD:
+    case ID_TO_GRAY: return none ? Message::NotLoaded : Message::None;
     case ID_EDGE_TRACER:
         // Only switching the tracer on needs a picture.
         return none && !s_.bET ? Message::NotLoaded : Message::None;
@@ -258,7 +265,8 @@ void DocumentModel::Repaint()
 {
     s_.repaintRequested = false;
     const int count = static_cast<int>(s_.points.size());
-    const polygon::CloseCheck check = polygon::closeCheck(s_.bleftDown, s_.dist, count, s_.pointNumber);
+    const polygon::CloseCheck check =
+        polygon::closeCheck(s_.bleftDown, s_.dist, count, s_.pointNumber);
     s_.pointNumber = check.pointNumber;
     if (check.reportDistance)
         s_.status0 = Format("The distance is %d", check.reportedDistance);

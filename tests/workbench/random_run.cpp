@@ -60,7 +60,6 @@ int AltKeyOf(int id)
     }
 }
 
-
 std::string Action::Describe() const
 {
     std::ostringstream out;
@@ -133,9 +132,10 @@ void RandomRun::MakeFiles()
     good(WriteImage(gui_test::MakePattern(51, 41, 2), dir_.Path("photo.tif"), wxBITMAP_TYPE_TIFF));
     good(WriteImage(gui_test::MakePattern(45, 29, 3), dir_.Path("photo.jpg"), wxBITMAP_TYPE_JPEG));
     good(gui_test::WriteGifWithMask(dir_.Path("mask.gif"), 33, 27));
-    good(WriteImage(gray(59, 47, [](int x, int y) {
-                        return (x - 29) * (x - 29) + (y - 23) * (y - 23) < 196 ? 210 : 40;
-                    }),
+    good(WriteImage(gray(59, 47,
+                         [](int x, int y) {
+                             return (x - 29) * (x - 29) + (y - 23) * (y - 23) < 196 ? 210 : 40;
+                         }),
                     dir_.Path("disk.png"), wxBITMAP_TYPE_PNG));
     good(WriteImage(gray(21, 57, [](int x, int y) { return (4 * y + x) & 255; }),
                     dir_.Path("ramp.tif"), wxBITMAP_TYPE_TIFF));
@@ -182,8 +182,25 @@ Action RandomRun::Choose()
     const FrameState& s = model_.state();
     const int sliders = static_cast<int>(s.sliders.size());
     const int results = static_cast<int>(s.results.size());
-    enum Pick { Filter, Gray, Binary, Move, CloseSl, LoadGood, LoadBad, Cancel, Area, Colour,
-                Right, Follower, Left, Tracer, CloseRes, Repaint, kPicks };
+    enum Pick {
+        Filter,
+        Gray,
+        Binary,
+        Move,
+        CloseSl,
+        LoadGood,
+        LoadBad,
+        Cancel,
+        Area,
+        Colour,
+        Right,
+        Follower,
+        Left,
+        Tracer,
+        CloseRes,
+        Repaint,
+        kPicks
+    };
     double weight[kPicks] = {};
     weight[Filter] = 16;
     weight[Gray] = 2;
@@ -255,7 +272,8 @@ Action RandomRun::Choose()
     case Left:
         a.kind = Kind::LeftClick;
         if (s.shown.IsOk() && Chance(0.7))  // on the picture
-            a.at = OriginFor(s.shown) + wxPoint(Uniform(s.shown.GetWidth()), Uniform(s.shown.GetHeight()));
+            a.at = OriginFor(s.shown) +
+                   wxPoint(Uniform(s.shown.GetWidth()), Uniform(s.shown.GetHeight()));
         else
             a.at = anywhere();
         a.real = Chance(0.05) && RealClickPossible(0, a.at, area);
@@ -301,8 +319,8 @@ int RandomRun::Run(int actions)
         // that changes what is on screen.
         const bool screen = i % 50 == 49 || Chance(0.15);
         const bool followUp = action.kind == Kind::Load || action.kind == Kind::MoveSlider ||
-                              action.kind == Kind::LeftClick || action.kind == Kind::SystemRepaint ||
-                              action.kind == Kind::RightClick;
+                              action.kind == Kind::LeftClick ||
+                              action.kind == Kind::SystemRepaint || action.kind == Kind::RightClick;
         if (what.empty() && (i % 50 == 49 || (screen && followUp)))
             what = CheckScreen();
         if (what.empty() && i % 100 == 99 && !model_.state().results.empty())

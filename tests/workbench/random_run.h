@@ -25,17 +25,26 @@ class MyFrame;
 
 namespace random_use {
 
-enum class Kind { Command, Load, CancelLoad, MoveSlider, CloseSlider, RightClick, LeftClick,
-                  CloseResult, SystemRepaint };
+enum class Kind {
+    Command,
+    Load,
+    CancelLoad,
+    MoveSlider,
+    CloseSlider,
+    RightClick,
+    LeftClick,
+    CloseResult,
+    SystemRepaint
+};
 
 struct Action {
     Kind kind = Kind::Command;
-    int id = 0;      // command, window number or file index
-    int value = 0;   // slider position
-    wxPoint at;      // click position (client coordinates)
-    bool real = false;    // real input through the X server
-    bool settle = true;   // let pending repaints happen afterwards
-    std::string note;     // for the log: a file name, how a window closes
+    int id = 0;          // command, window number or file index
+    int value = 0;       // slider position
+    wxPoint at;          // click position (client coordinates)
+    bool real = false;   // real input through the X server
+    bool settle = true;  // let pending repaints happen afterwards
+    std::string note;    // for the log: a file name, how a window closes
     std::string Describe() const;
 };
 

@@ -54,10 +54,10 @@ std::string RandomRun::Perform(const Action& a)
     // On wxGTK a status text that changes is drawn at once, and the status
     // bar's Update() then also paints the main window if a repaint is pending,
     // in the middle of the handler. The model keeps paints between actions.
-    const bool writesStatus = a.kind == Kind::RightClick ||
-                              (a.kind == Kind::Command &&
-                               (a.id == ID_AREA_CALCULATION || a.id == ID_EDGE_FOLLOWER ||
-                                a.id == ID_EDGE_TRACER));
+    const bool writesStatus =
+        a.kind == Kind::RightClick ||
+        (a.kind == Kind::Command &&
+         (a.id == ID_AREA_CALCULATION || a.id == ID_EDGE_FOLLOWER || a.id == ID_EDGE_TRACER));
     std::string what;
     if ((pumps || writesStatus) && !(what = Settle()).empty())
         return "before the action: " + what;
@@ -215,7 +215,8 @@ std::string RandomRun::CloseWindow(wxWindow* window, bool byMenu)
         gui_test::SendCommand(window, ID_YM_QUIT);
     else
         window->Close();
-    return gui_test::WaitFor([&] { return !Alive(window); }) ? "" : "the window was never destroyed";
+    return gui_test::WaitFor([&] { return !Alive(window); }) ? ""
+                                                             : "the window was never destroyed";
 }
 
 std::string RandomRun::AdoptNewWindows()

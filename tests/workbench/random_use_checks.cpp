@@ -121,8 +121,8 @@ std::string CompareWindows(MyFrame* f, const FrameState& want, const Windows& wi
             return "result window " + std::to_string(result.id) + " was never found";
         expected.insert(it->second);
         YMFrame* window = it->second;
-        std::string d = Expect("a result window's title", window->GetTitle().utf8_string(),
-                               result.title);
+        std::string d =
+            Expect("a result window's title", window->GetTitle().utf8_string(), result.title);
         if (d.empty())
             d = CompareMember(result.title.c_str(), window->YMpImage, result.image);
         if (!d.empty())
@@ -193,9 +193,9 @@ std::string CompareImages(const wxImage& got, const wxImage& want)
         return "size " + Size(got.GetSize()) + ", wanted " + Size(want.GetSize());
     if (got.HasMask() != want.HasMask())
         return want.HasMask() ? "the mask is missing" : "it has a mask, wanted none";
-    if (want.HasMask() && (got.GetMaskRed() != want.GetMaskRed() ||
-                           got.GetMaskGreen() != want.GetMaskGreen() ||
-                           got.GetMaskBlue() != want.GetMaskBlue()))
+    if (want.HasMask() &&
+        (got.GetMaskRed() != want.GetMaskRed() || got.GetMaskGreen() != want.GetMaskGreen() ||
+         got.GetMaskBlue() != want.GetMaskBlue()))
         return "the mask colour differs";
     const unsigned char* g = got.GetData();
     const unsigned char* w = want.GetData();
@@ -257,7 +257,8 @@ std::string CompareDrawn(wxWindow* frame, const FrameState& want)
                 if (!transparent)
                     expected = pixel;
             }
-            const unsigned char* shown = got.GetData() + 3 * (static_cast<size_t>(y) * got.GetWidth() + x);
+            const unsigned char* shown =
+                got.GetData() + 3 * (static_cast<size_t>(y) * got.GetWidth() + x);
             if (shown[0] != expected[0] || shown[1] != expected[1] || shown[2] != expected[2]) {
                 std::ostringstream out;
                 out << "the window shows " << Rgb(shown) << " at client (" << x << ", " << y

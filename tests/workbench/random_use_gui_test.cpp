@@ -40,11 +40,13 @@ unsigned long long NumberFromEnvironment(const char* name, unsigned long long ot
 
 TEST(RandomUse, SeededRunAgreesWithTheDocumentModel)
 {
-    const unsigned long long seed = NumberFromEnvironment("RANDOM_RUN_SEED", std::random_device{}());
+    const unsigned long long seed =
+        NumberFromEnvironment("RANDOM_RUN_SEED", std::random_device{}());
     const int actions = static_cast<int>(NumberFromEnvironment("RANDOM_RUN_ACTIONS", 2000));
-    std::printf("random run: seed %llu, %d actions (replay: RANDOM_RUN_SEED=%llu "
-                "RANDOM_RUN_ACTIONS=%d)\n",
-                seed, actions, seed, actions);
+    std::printf(
+        "random run: seed %llu, %d actions (replay: RANDOM_RUN_SEED=%llu "
+        "RANDOM_RUN_ACTIONS=%d)\n",
+        seed, actions, seed, actions);
     std::fflush(stdout);
 
     random_use::RandomRun run(seed);

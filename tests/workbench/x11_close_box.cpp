@@ -5,8 +5,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 // After the toolkit's headers: Xlib defines macros such as None and Status.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace x11_close_box {
@@ -20,8 +20,8 @@ long PidOf(Display* display, Window window)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     long pid = 0;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1,
-                           False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
         data != nullptr) {
         if (format == 32 && items == 1)
             pid = *reinterpret_cast<long*>(data);
