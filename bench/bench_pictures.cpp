@@ -24,7 +24,8 @@ wxImage* randomPicture(Size size, int which) {
             state ^= state << 13;
             state ^= state >> 7;
             state ^= state << 17;
-            for (std::size_t k = 0; k < 8 && i + k < bytes; ++k) data[i + k] = static_cast<unsigned char>(state >> (8 * k));
+            for (std::size_t k = 0; k < 8 && i + k < bytes; ++k)
+                data[i + k] = static_cast<unsigned char>(state >> (8 * k));
         }
         slot = std::make_unique<wxImage>(size.width, size.height, data, false);
     }

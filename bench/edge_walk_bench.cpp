@@ -18,7 +18,8 @@ void runEdgeWalk(benchmark::State& state) {
     // One untimed walk first, so that the heap is grown before timing.
     std::size_t steps = edge_walk::walkEdge(gray.data(), kWidth, kHeight, kWidth / 2, kHeight - 3).size();
     for (auto _ : state) {
-        const std::vector<edge_walk::Pixel> path = edge_walk::walkEdge(gray.data(), kWidth, kHeight, kWidth / 2, kHeight - 3);
+        const std::vector<edge_walk::Pixel> path =
+            edge_walk::walkEdge(gray.data(), kWidth, kHeight, kWidth / 2, kHeight - 3);
         steps = path.size();
         benchmark::DoNotOptimize(path.data());
     }

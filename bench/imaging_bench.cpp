@@ -63,25 +63,39 @@ void filterOnPath(kernels::Filter3x3 f, const kernels::Path& path, const u8* p, 
 
 const Operation kOperations[] = {
     {"LowPass", 0.6, [](wxImage* p, wxImage*) { return LowPass(p); },
-     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) { filterOnPath(kernels::Filter3x3::LowPass, k, p, o, s); },
+     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
+         filterOnPath(kernels::Filter3x3::LowPass, k, p, o, s);
+     },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::blur(a, out, cv::Size(3, 3)); }, false},
     {"Enhance", 0.6, [](wxImage* p, wxImage*) { return Enhance(p); },
-     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) { filterOnPath(kernels::Filter3x3::Enhance, k, p, o, s); },
+     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
+         filterOnPath(kernels::Filter3x3::Enhance, k, p, o, s);
+     },
      enhanceOpenCv, false},
     {"SobelEdge", 0.6, [](wxImage* p, wxImage*) { return SobelEdge(p); },
-     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) { filterOnPath(kernels::Filter3x3::Sobel, k, p, o, s); },
+     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
+         filterOnPath(kernels::Filter3x3::Sobel, k, p, o, s);
+     },
      sobelOpenCv, false},
     {"Binary", 1.0, [](wxImage* p, wxImage*) { return Binary(p, 128); },
-     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) { kernels::thresholdRgb(k, p, o, s.width, s.height, 128); },
+     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
+         kernels::thresholdRgb(k, p, o, s.width, s.height, 128);
+     },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::threshold(a, out, 127, 255, cv::THRESH_BINARY); }, false},
     {"Median", 1.5, [](wxImage* p, wxImage*) { return nonLinear(p, kMedianFilter); },
-     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) { filterOnPath(kernels::Filter3x3::Median, k, p, o, s); },
+     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
+         filterOnPath(kernels::Filter3x3::Median, k, p, o, s);
+     },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::medianBlur(a, out, 3); }, false},
     {"Minimum", 1.5, [](wxImage* p, wxImage*) { return nonLinear(p, kMinimumFilter); },
-     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) { filterOnPath(kernels::Filter3x3::Minimum, k, p, o, s); },
+     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
+         filterOnPath(kernels::Filter3x3::Minimum, k, p, o, s);
+     },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::erode(a, out, cv::Mat()); }, false},
     {"Maximum", 1.5, [](wxImage* p, wxImage*) { return nonLinear(p, kMaximumFilter); },
-     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) { filterOnPath(kernels::Filter3x3::Maximum, k, p, o, s); },
+     [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
+         filterOnPath(kernels::Filter3x3::Maximum, k, p, o, s);
+     },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::dilate(a, out, cv::Mat()); }, false},
     {"copy", 1.0, [](wxImage* p, wxImage*) { return copy(p); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
@@ -257,7 +271,8 @@ void add(const std::string& name, Fn fn) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && argv[1] == std::string(kChildFlag)) return childMain(argv[2], {std::atoi(argv[3]), std::atoi(argv[4])});
+    if (argc == 5 && argv[1] == std::string(kChildFlag))
+        return childMain(argv[2], {std::atoi(argv[3]), std::atoi(argv[4])});
     tuneAllocatorForImages();
     cv::setNumThreads(1);
 
@@ -268,7 +283,9 @@ int main(int argc, char** argv) {
     for (const Operation& op : kOperations) {
         targets.push_back({op.name, op.maxRatio});
         for (const Size size : bench::kSizes) {
-            auto name = [&](const char* impl) { return "filter/" + std::string(op.name) + "/" + impl + "/" + bench::sizeName(size); };
+            auto name = [&](const char* impl) {
+                return "filter/" + std::string(op.name) + "/" + impl + "/" + bench::sizeName(size);
+            };
             add(name("ours"), [&op, size](benchmark::State& s) { runLibrary(s, op, size); });
             add(name("opencv"), [&op, size](benchmark::State& s) { runOpenCv(s, op, size); });
             if (size.width == 4000)
@@ -285,16 +302,20 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(3);
-            add("alloc/" + what + "/tuned/" + at, [what, size](benchmark::State& s) { runTunedAllocator(s, what, size); });
+            add("alloc/" + what + "/tuned/" + at,
+                [what, size](benchmark::State& s) { runTunedAllocator(s, what, size); });
         }
     }
     const Size twelveMegapixels{4000, 3000};
-    add("interactive/slider preview, Binary at 4000x3000", [=](benchmark::State& s) { runSliderPreview(s, twelveMegapixels); });
-    add("interactive/wxImage2grayBuffer at 4000x3000", [=](benchmark::State& s) { runGrayBuffer(s, twelveMegapixels); });
+    add("interactive/slider preview, Binary at 4000x3000",
+        [=](benchmark::State& s) { runSliderPreview(s, twelveMegapixels); });
+    add("interactive/wxImage2grayBuffer at 4000x3000",
+        [=](benchmark::State& s) { runGrayBuffer(s, twelveMegapixels); });
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RatioTable table(targets, sizes, {{"Binary", "3"}, {"copy", "3"}, {"add", "4.5"}}, kernels::activePath().name);
+    bench::RatioTable table(targets, sizes, {{"Binary", "3"}, {"copy", "3"}, {"add", "4.5"}},
+                            kernels::activePath().name);
     benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
     return 0;

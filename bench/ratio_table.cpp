@@ -48,8 +48,7 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
             if (run.aggregate_name == "median") {
                 timings_[name].ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
                 timings_[name].cpuMs = run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-            else if (run.aggregate_name == "cv")
+            } else if (run.aggregate_name == "cv")
                 timings_[name].cv = run.real_accumulated_time;
         } else if (!repeated_) {
             timings_[name].ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -95,8 +94,9 @@ void RatioTable::printRatios() const {
                         noise(cv->cv).c_str());
         }
     }
-    std::printf("(ratio on real time, cpu ratio on process CPU time; plain = the same call forced onto the plain\n"
-                " path; ns/pixel of ours shows how it scales; cv: ours/OpenCV)\n");
+    std::printf(
+        "(ratio on real time, cpu ratio on process CPU time; plain = the same call forced onto the plain\n"
+        " path; ns/pixel of ours shows how it scales; cv: ours/OpenCV)\n");
 }
 
 void RatioTable::printMemcpy() const {
@@ -112,12 +112,14 @@ void RatioTable::printMemcpy() const {
             std::printf("%-10s %-10s %9.2f %9.2f %12.2f %7s %-4s %9.2f\n", bound.function.c_str(), size.c_str(),
                         ours->ms, copy->ms, ratio, "<=1.5", ratio <= 1.5 ? "ok" : "OVER", ours->cpuMs / copy->cpuMs);
         }
-    std::printf("(copy and Binary read and write 3 bytes a pixel: memcpy of the RGB picture;\n"
-                " add reads 6 and writes 3: memcpy of 4.5 bytes a pixel)\n");
+    std::printf(
+        "(copy and Binary read and write 3 bytes a pixel: memcpy of the RGB picture;\n"
+        " add reads 6 and writes 3: memcpy of 4.5 bytes a pixel)\n");
 }
 
 void RatioTable::printAllocation() const {
-    std::printf("\nFresh output memory: malloc + write every byte + free, C library defaults vs tuneAllocatorForImages()\n");
+    std::printf(
+        "\nFresh output memory: malloc + write every byte + free, C library defaults vs tuneAllocatorForImages()\n");
     std::printf("%-22s %-10s %9s %9s %9s\n", "what", "size", "default", "tuned", "saved");
     for (const std::string& what : {std::string("fresh RGB buffer"), std::string("LowPass call")}) {
         const std::string key = what == "fresh RGB buffer" ? "fresh-buffer" : "LowPass";

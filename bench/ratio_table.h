@@ -35,7 +35,7 @@ private:
     struct Timing {
         double ms = 0;
         double cpuMs = 0;  // process CPU time: what the call cost when others share the machine
-        double cv = -1;  // coefficient of variation over repetitions, -1 if unknown
+        double cv = -1;    // coefficient of variation over repetitions, -1 if unknown
     };
     const Timing* find(const std::string& name) const;
     void printRatios() const;

@@ -113,13 +113,13 @@ void lowPassRow(const u8* up, const u8* mid, const u8* down, u8* out, int width)
         const __m256i s = _mm256_add_epi16(
             _mm256_add_epi16(_mm256_add_epi16(widen(up + x - 1), widen(up + x)),
                              _mm256_add_epi16(widen(up + x + 1), widen(mid + x - 1))),
-            _mm256_add_epi16(_mm256_add_epi16(widen(mid + x), widen(mid + x + 1)),
-                             _mm256_add_epi16(_mm256_add_epi16(widen(down + x - 1), widen(down + x)),
-                                              widen(down + x + 1))));
+            _mm256_add_epi16(
+                _mm256_add_epi16(widen(mid + x), widen(mid + x + 1)),
+                _mm256_add_epi16(_mm256_add_epi16(widen(down + x - 1), widen(down + x)), widen(down + x + 1))));
         return _mm256_mulhi_epu16(s, div9);
     };
-    filterRow(up, mid, down, out, width, [&](int x) { store(out + x, narrow(mean16(x), mean16(x + 16))); },
-              lowPassRange);
+    filterRow(
+        up, mid, down, out, width, [&](int x) { store(out + x, narrow(mean16(x), mean16(x + 16))); }, lowPassRange);
 }
 
 void enhanceRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
@@ -132,8 +132,9 @@ void enhanceRow(const u8* up, const u8* mid, const u8* down, u8* out, int width)
         const __m256i lap = _mm256_sub_epi16(_mm256_add_epi16(_mm256_slli_epi16(m, 2), m), around);
         return _mm256_and_si256(_mm256_abs_epi16(lap), lowByte);
     };
-    filterRow(up, mid, down, out, width, [&](int x) { store(out + x, narrow(enhance16(x), enhance16(x + 16))); },
-              enhanceRange);
+    filterRow(
+        up, mid, down, out, width, [&](int x) { store(out + x, narrow(enhance16(x), enhance16(x + 16))); },
+        enhanceRange);
 }
 
 void sobelRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
@@ -151,8 +152,8 @@ void sobelRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
         const __m256i mag = _mm256_add_epi16(_mm256_abs_epi16(gx), _mm256_abs_epi16(gy));
         return _mm256_blendv_epi8(mag, overflow, _mm256_cmpgt_epi16(mag, limit));
     };
-    filterRow(up, mid, down, out, width, [&](int x) { store(out + x, narrow(sobel16(x), sobel16(x + 16))); },
-              sobelRange);
+    filterRow(
+        up, mid, down, out, width, [&](int x) { store(out + x, narrow(sobel16(x), sobel16(x + 16))); }, sobelRange);
 }
 
 inline void sort2(__m256i& a, __m256i& b) {
@@ -189,7 +190,9 @@ void medianRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) 
 }
 
 void minimumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    auto column = [&](int at) { return _mm256_min_epu8(_mm256_min_epu8(load(up + at), load(mid + at)), load(down + at)); };
+    auto column = [&](int at) {
+        return _mm256_min_epu8(_mm256_min_epu8(load(up + at), load(mid + at)), load(down + at));
+    };
     filterRow(
         up, mid, down, out, width,
         [&](int x) { store(out + x, _mm256_min_epu8(_mm256_min_epu8(column(x - 1), column(x)), column(x + 1))); },
@@ -197,7 +200,9 @@ void minimumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width)
 }
 
 void maximumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    auto column = [&](int at) { return _mm256_max_epu8(_mm256_max_epu8(load(up + at), load(mid + at)), load(down + at)); };
+    auto column = [&](int at) {
+        return _mm256_max_epu8(_mm256_max_epu8(load(up + at), load(mid + at)), load(down + at));
+    };
     filterRow(
         up, mid, down, out, width,
         [&](int x) { store(out + x, _mm256_max_epu8(_mm256_max_epu8(column(x - 1), column(x)), column(x + 1))); },
@@ -229,8 +234,8 @@ void addRow(const u8* a, const u8* b, u8* out, std::size_t count) {
 }  // namespace
 
 const Path* avx2Rows() {
-    static const Path path{"avx2",     grayRow,    expandRow,  lowPassRow,   enhanceRow, sobelRow,
-                           medianRow,  minimumRow, maximumRow, thresholdRow, addRow};
+    static const Path path{"avx2",    grayRow,    expandRow,  lowPassRow,   enhanceRow, sobelRow,
+                           medianRow, minimumRow, maximumRow, thresholdRow, addRow};
     return &path;
 }
 

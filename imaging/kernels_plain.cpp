@@ -22,12 +22,24 @@ inline void sort2(u8& a, u8& b) {
 
 // Sorting network for the median of nine (Paeth / Devillard).
 inline u8 median9(u8 p0, u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6, u8 p7, u8 p8) {
-    sort2(p1, p2); sort2(p4, p5); sort2(p7, p8);
-    sort2(p0, p1); sort2(p3, p4); sort2(p6, p7);
-    sort2(p1, p2); sort2(p4, p5); sort2(p7, p8);
-    sort2(p0, p3); sort2(p5, p8); sort2(p4, p7);
-    sort2(p3, p6); sort2(p1, p4); sort2(p2, p5);
-    sort2(p4, p7); sort2(p4, p2); sort2(p6, p4);
+    sort2(p1, p2);
+    sort2(p4, p5);
+    sort2(p7, p8);
+    sort2(p0, p1);
+    sort2(p3, p4);
+    sort2(p6, p7);
+    sort2(p1, p2);
+    sort2(p4, p5);
+    sort2(p7, p8);
+    sort2(p0, p3);
+    sort2(p5, p8);
+    sort2(p4, p7);
+    sort2(p3, p6);
+    sort2(p1, p4);
+    sort2(p2, p5);
+    sort2(p4, p7);
+    sort2(p4, p2);
+    sort2(p6, p4);
     sort2(p4, p2);
     return p4;
 }

@@ -12,13 +12,13 @@
 
 // The starter's static event table: 7 entries, in order.
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
-    EVT_MENU(wxID_OPEN, MyFrame::OnLoad)      // 5000
-    EVT_MENU(wxID_EXIT, MyFrame::OnQuit)      // 5006
-    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)    // 5013
-    EVT_MENU(ID_TO_GRAY, MyFrame::OnToGray)   // 200
+    EVT_MENU(wxID_OPEN, MyFrame::OnLoad)     // 5000
+    EVT_MENU(wxID_EXIT, MyFrame::OnQuit)     // 5006
+    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)   // 5013
+    EVT_MENU(ID_TO_GRAY, MyFrame::OnToGray)  // 200
     EVT_PAINT(MyFrame::OnPaint)
-    EVT_MENU(ID_LOWPASS, MyFrame::OnFilter)   // 101
-    EVT_MENU(ID_UNDO, MyFrame::OnFilter)      // 108
+    EVT_MENU(ID_LOWPASS, MyFrame::OnFilter)  // 101
+    EVT_MENU(ID_UNDO, MyFrame::OnFilter)     // 108
 wxEND_EVENT_TABLE()
 
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)

@@ -104,8 +104,8 @@ int BindDuplicateAcceleratorsToFirstItem(wxFrame* frame)
             entries.emplace_back(use.flags, use.key, use.first_id);
     if (entries.empty())
         return 0;
-    frame->SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()),
-                                                  entries.data()));
+    frame->SetAcceleratorTable(
+        wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 #ifdef __WXGTK__
     // wxGTK gives each menu a GTK accelerator group and attaches it to the
     // window when the menu is appended; GTK tries the group attached last

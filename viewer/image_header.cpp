@@ -66,7 +66,8 @@ ClaimedSize Png(std::istream& in, std::uint64_t at = 0)
     unsigned char h[24];
     if (!ReadAt(in, at, h, sizeof h) || std::memcmp(h + 12, "IHDR", 4) != 0)
         return {};
-    return Known(static_cast<std::int64_t>(Big(h + 16, 4)), static_cast<std::int64_t>(Big(h + 20, 4)));
+    return Known(static_cast<std::int64_t>(Big(h + 16, 4)),
+                 static_cast<std::int64_t>(Big(h + 20, 4)));
 }
 
 // A device-independent bitmap's info header: the core one (12 bytes, 16-bit
@@ -148,7 +149,8 @@ ClaimedSize Tga(std::istream& in)
     unsigned char h[18];
     if (!ReadAt(in, 0, h, sizeof h))
         return {};
-    return Known(static_cast<std::int64_t>(Little(h + 12, 2)), static_cast<std::int64_t>(Little(h + 14, 2)));
+    return Known(static_cast<std::int64_t>(Little(h + 12, 2)),
+                 static_cast<std::int64_t>(Little(h + 14, 2)));
 }
 
 // FORM ... ILBM: the BMHD chunk.
@@ -161,7 +163,8 @@ ClaimedSize Iff(std::istream& in)
         if (std::memcmp(c, "BMHD", 4) == 0) {
             if (!ReadAt(in, pos + 8, c, 4))
                 return {};
-            return Known(static_cast<std::int64_t>(Big(c, 2)), static_cast<std::int64_t>(Big(c + 2, 2)));
+            return Known(static_cast<std::int64_t>(Big(c, 2)),
+                         static_cast<std::int64_t>(Big(c + 2, 2)));
         }
         pos += 8 + size + (size & 1);
     }
@@ -246,7 +249,7 @@ ClaimedSize Gif(std::istream& in)
             pos += 10;
             if (b[9] & 0x80)
                 pos += 3u << ((b[9] & 7) + 1);  // local colour table
-            pos += 1;                            // LZW minimum code size
+            pos += 1;                           // LZW minimum code size
         } else if (b[0] == 0x21) {
             pos += 2;  // extension introducer and label
         } else {
@@ -287,8 +290,8 @@ ClaimedSize Jpeg(std::istream& in)
         unsigned char seg[7];
         if (!ReadAt(in, pos, seg, 2))
             return {};
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                           marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (!ReadAt(in, pos, seg, 7))
                 return {};
@@ -304,7 +307,9 @@ ClaimedSize Jpeg(std::istream& in)
 
 ClaimedSize Tiff(std::istream& in, bool little, bool big_tiff)
 {
-    auto num = [little](const unsigned char* p, int n) { return little ? Little(p, n) : Big(p, n); };
+    auto num = [little](const unsigned char* p, int n) {
+        return little ? Little(p, n) : Big(p, n);
+    };
     unsigned char h[16];
     std::uint64_t ifd;
     if (big_tiff) {
@@ -335,10 +340,14 @@ ClaimedSize Tiff(std::istream& in, bool little, bool big_tiff)
         // BYTE, SHORT, LONG, LONG8 and their signed kinds, as libtiff takes them.
         int bytes;
         switch (type) {
-        case 1: case 6: bytes = 1; break;
-        case 3: case 8: bytes = 2; break;
-        case 4: case 9: bytes = 4; break;
-        case 16: case 17: bytes = 8; break;
+        case 1:
+        case 6: bytes = 1; break;
+        case 3:
+        case 8: bytes = 2; break;
+        case 4:
+        case 9: bytes = 4; break;
+        case 16:
+        case 17: bytes = 8; break;
         default: return {};
         }
         const std::uint64_t value = num(e + value_at, bytes);

@@ -25,8 +25,8 @@ void ShowFailedToOpen(wxWindow* owner)
 
 void ShowAbout(wxWindow* owner)
 {
-    Show(owner, wxString::Format("This is the About dialog for Vistaro.\nWelcome to %s",
-                                 wxVERSION_STRING),
+    Show(owner,
+         wxString::Format("This is the About dialog for Vistaro.\nWelcome to %s", wxVERSION_STRING),
          "About Vistaro");
 }
 

@@ -9,22 +9,22 @@
 #include "viewer_ids.h"
 
 enum WorkbenchCommandId {
-    ID_YM_QUIT = 1,           // YMFrame: File -> "E&xit\tAlt-X"
+    ID_YM_QUIT = 1,  // YMFrame: File -> "E&xit\tAlt-X"
     // ID_FILTERS_MENU = 100, ID_LOWPASS = 101: viewer_ids.h
-    ID_ENHANCE = 102,         // "&Enhance Filter\tAlt-E"
-    ID_SOBEL = 103,           // "&Sobel Edge Filter\tAlt-S"
-    ID_BINARY = 104,          // "&Binary Filter\tAlt-B"
-    ID_MEDIAN = 105,          // "Me&dian Filter"
-    ID_MINIMUM = 106,         // "M&inimum Filter"
-    ID_MAXIMUM = 107,         // "Ma&ximum Filter"
+    ID_ENHANCE = 102,  // "&Enhance Filter\tAlt-E"
+    ID_SOBEL = 103,    // "&Sobel Edge Filter\tAlt-S"
+    ID_BINARY = 104,   // "&Binary Filter\tAlt-B"
+    ID_MEDIAN = 105,   // "Me&dian Filter"
+    ID_MINIMUM = 106,  // "M&inimum Filter"
+    ID_MAXIMUM = 107,  // "Ma&ximum Filter"
     // ID_UNDO = 108: viewer_ids.h
-    ID_ADD = 109,             // "&Add 'em up\tAlt-A"
+    ID_ADD = 109,  // "&Add 'em up\tAlt-A"
     // ID_TO_GRAY = 200: viewer_ids.h
     ID_AREA_CALCULATION = 300,  // "&Area Calculation\tAlt-A"
     ID_RED = 405,
     ID_GREEN = 406,
     ID_CYAN = 407,
-    ID_EDGE_TRACER = 500,     // "&edgetracer&\tAlt-T" (check item)
-    ID_SLIDER = 600,          // MySliderFrame's slider
-    ID_EDGE_FOLLOWER = 800,   // "Edge Follower\tAlt-D"
+    ID_EDGE_TRACER = 500,    // "&edgetracer&\tAlt-T" (check item)
+    ID_SLIDER = 600,         // MySliderFrame's slider
+    ID_EDGE_FOLLOWER = 800,  // "Edge Follower\tAlt-D"
 };

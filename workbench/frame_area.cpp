@@ -73,8 +73,8 @@ void MyFrame::PaintPolygon(wxPaintDC& dc)
 
     std::vector<wxPoint> outline(areaindex);
     for (int i = 0; i < areaindex; ++i)
-        outline[i] = wxPoint(dc.LogicalToDeviceX(areaborder[i].x),
-                             dc.LogicalToDeviceY(areaborder[i].y));
+        outline[i] =
+            wxPoint(dc.LogicalToDeviceX(areaborder[i].x), dc.LogicalToDeviceY(areaborder[i].y));
 
     switch (polygon::outlinePen(bRed, bGreen, bCyan)) {
     case polygon::OutlinePen::Red: dc.SetPen(*wxRED_PEN); break;

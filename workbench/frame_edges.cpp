@@ -89,13 +89,13 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
         pImage2 = grayBuffer2wxImage(pEdgeStrength, width, height);
     }
 
-    YMFrame* frame2 = new YMFrame("edge strength", wxPoint(500, 50), wxSize(450, 340),
-                                  wxDEFAULT_FRAME_STYLE);
+    YMFrame* frame2 =
+        new YMFrame("edge strength", wxPoint(500, 50), wxSize(450, 340), wxDEFAULT_FRAME_STYLE);
     frame2->SetYMImage(*pImage2);
     frame2->Show(true);
 
-    YMFrame* frame3 = new YMFrame("edge angle", wxPoint(500, 400), wxSize(450, 340),
-                                  wxDEFAULT_FRAME_STYLE);
+    YMFrame* frame3 =
+        new YMFrame("edge angle", wxPoint(500, 400), wxSize(450, 340), wxDEFAULT_FRAME_STYLE);
     frame3->SetYMImage(*pImage3);
     frame3->Show(true);
 

@@ -44,11 +44,12 @@ void MyFrame::OnFilter(wxCommandEvent& event)
 
 void MyFrame::makeSlider(int deflt, int low, int high)
 {
-    sliderFrame = new MySliderFrame("Slider", wxPoint(10, 10), wxSize(200, 200), wxDEFAULT_FRAME_STYLE);
+    sliderFrame =
+        new MySliderFrame("Slider", wxPoint(10, 10), wxSize(200, 200), wxDEFAULT_FRAME_STYLE);
     sliderFrame->MySliderSetParent(this);
     openSliderFrames_.push_back(sliderFrame);
-    slider = new wxSlider(sliderFrame, ID_SLIDER, deflt, low, high, wxDefaultPosition, wxSize(160, -1),
-                          wxSL_AUTOTICKS | wxSL_LABELS);
+    slider = new wxSlider(sliderFrame, ID_SLIDER, deflt, low, high, wxDefaultPosition,
+                          wxSize(160, -1), wxSL_AUTOTICKS | wxSL_LABELS);
     sliderValue = slider->GetValue();
     sliderFrame->Show(true);
 }

@@ -53,28 +53,28 @@ public:
     void OnET(wxCommandEvent& event);
 
     // Members in their documented order; first values set by the constructor.
-    wxImage* bImage;              // none: binarized preview of pImage
-    MySliderFrame* sliderFrame;   // none: newest threshold slider window (not owned)
-    wxSlider* slider;             // none: the slider inside sliderFrame (not owned)
-    bool bBin;                    // false: a new bImage waits to be drawn
-    int sliderValue;              // 0: threshold that made bImage
-    int areaindex;                // 0: polygon vertices collected
-    wxPoint* areaborder;          // new wxPoint[pointNumber] (99 points)
-    int pointNumber;              // 99: capacity, then the closing vertex count
-    wxImage* masterImage;         // none: the image as read from the file
-    wxImage* pImage;              // none: the image on show
-    wxImage* pImage2;             // none: edge strength of the last trace
-    wxImage* pImage3;             // none: edge angle of the last trace
-    bool bAreaCalculation;        // false: area mode
-    bool bleftDown;               // false: flipped at each polygon close
-    bool bRed;                    // false
-    bool bGreen;                  // false
-    bool bCyan;                   // false
-    double dist;                  // 9999.0: newest vertex to first vertex
-    bool bET;                     // false: edge-tracer toggle
-    bool bEF;                     // false: edge-follower toggle
-    int* pEdgeStrength;           // none: width x height strengths (new[])
-    int* pAngle;                  // none: angle buffer (new[])
+    wxImage* bImage;             // none: binarized preview of pImage
+    MySliderFrame* sliderFrame;  // none: newest threshold slider window (not owned)
+    wxSlider* slider;            // none: the slider inside sliderFrame (not owned)
+    bool bBin;                   // false: a new bImage waits to be drawn
+    int sliderValue;             // 0: threshold that made bImage
+    int areaindex;               // 0: polygon vertices collected
+    wxPoint* areaborder;         // new wxPoint[pointNumber] (99 points)
+    int pointNumber;             // 99: capacity, then the closing vertex count
+    wxImage* masterImage;        // none: the image as read from the file
+    wxImage* pImage;             // none: the image on show
+    wxImage* pImage2;            // none: edge strength of the last trace
+    wxImage* pImage3;            // none: edge angle of the last trace
+    bool bAreaCalculation;       // false: area mode
+    bool bleftDown;              // false: flipped at each polygon close
+    bool bRed;                   // false
+    bool bGreen;                 // false
+    bool bCyan;                  // false
+    double dist;                 // 9999.0: newest vertex to first vertex
+    bool bET;                    // false: edge-tracer toggle
+    bool bEF;                    // false: edge-follower toggle
+    int* pEdgeStrength;          // none: width x height strengths (new[])
+    int* pAngle;                 // none: angle buffer (new[])
 
 private:
     // pImage = next, freeing the replaced image unless it is masterImage (or

@@ -51,7 +51,8 @@ void YMFrame::OnYMQuit(wxCommandEvent&)
 
 void YMFrame::OnYMAbout(wxCommandEvent&)
 {
-    wxMessageBox(wxString::Format("Vistaro Template V 2.0\n ( using wxWidgets Version %s) ", wxVERSION_STRING),
+    wxMessageBox(wxString::Format("Vistaro Template V 2.0\n ( using wxWidgets Version %s) ",
+                                  wxVERSION_STRING),
                  "About Vistaro template", wxOK | wxICON_INFORMATION, this);
 }
 

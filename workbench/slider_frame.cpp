@@ -8,7 +8,8 @@ wxBEGIN_EVENT_TABLE(MySliderFrame, wxFrame)
     EVT_SLIDER(ID_SLIDER, MySliderFrame::OnSliderUpdate)
 wxEND_EVENT_TABLE()
 
-MySliderFrame::MySliderFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
+MySliderFrame::MySliderFrame(const wxString& title, const wxPoint& pos, const wxSize& size,
+                             long style)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style), parent(nullptr)
 {
     viewer::ApplyPictarnIcon(this);

@@ -92,11 +92,19 @@ TEST(AngleColours, FollowTheScaledLowByte) {
         int r, g, b;
     };
     const Case cases[] = {
-        {3, 12, 0, 12},    {2, 93, 0, 93},    {1, 174, 0, 174},   {0, 0, 0, 0},
-        {-1, 0, 175, 0},   {-2, 0, 94, 0},    {-3, 0, 13, 0},     {4, 187, 0, 187},
-        {403, 55, 0, 55},  {-403, 0, 56, 0},
+        {3, 12, 0, 12},
+        {2, 93, 0, 93},
+        {1, 174, 0, 174},
+        {0, 0, 0, 0},
+        {-1, 0, 175, 0},
+        {-2, 0, 94, 0},
+        {-3, 0, 13, 0},
+        {4, 187, 0, 187},
+        {403, 55, 0, 55},
+        {-403, 0, 56, 0},
         // Far outside the tracer's range: same rule, no overflow.
-        {INT_MAX, 171, 0, 171}, {INT_MIN, 0, 91, 0},
+        {INT_MAX, 171, 0, 171},
+        {INT_MIN, 0, 91, 0},
     };
     std::vector<int> values;
     for (const Case& c : cases) values.push_back(c.v);
@@ -126,10 +134,13 @@ TEST(Filters, PicturesWithoutInteriorComeBackGray) {
         const Rgb in = testutil::random(w, h, testutil::Kind::Colour, rng);
         const Rgb gray = reference::copy(in);
         Owned img = toWx(in);
-        const std::function<wxImage*(wxImage*)> filters[] = {
-            LowPass, Enhance, SobelEdge, [](wxImage* p) { return Binary(p, 128); },
-            [](wxImage* p) { return nonLinear(p, 105); }, [](wxImage* p) { return nonLinear(p, 106); },
-            [](wxImage* p) { return nonLinear(p, 107); }};
+        const std::function<wxImage*(wxImage*)> filters[] = {LowPass,
+                                                             Enhance,
+                                                             SobelEdge,
+                                                             [](wxImage* p) { return Binary(p, 128); },
+                                                             [](wxImage* p) { return nonLinear(p, 105); },
+                                                             [](wxImage* p) { return nonLinear(p, 106); },
+                                                             [](wxImage* p) { return nonLinear(p, 107); }};
         for (const auto& f : filters) {
             Owned out(f(img.get()));
             EXPECT_TRUE(SameImage(toRgb(*out), gray)) << w << "x" << h;
@@ -138,9 +149,9 @@ TEST(Filters, PicturesWithoutInteriorComeBackGray) {
 }
 
 TEST(Filters, LowPassTruncatesTheMean) {
-    EXPECT_EQ(centreAfter(LowPass, {1, 2, 2, 2, 2, 2, 2, 2, 2}), 1);   // 17 / 9
-    EXPECT_EQ(centreAfter(LowPass, {2, 2, 2, 2, 2, 2, 2, 2, 2}), 2);   // 18 / 9
-    EXPECT_EQ(centreAfter(LowPass, std::vector<int>(9, 255)), 255);  // 2295 / 9
+    EXPECT_EQ(centreAfter(LowPass, {1, 2, 2, 2, 2, 2, 2, 2, 2}), 1);  // 17 / 9
+    EXPECT_EQ(centreAfter(LowPass, {2, 2, 2, 2, 2, 2, 2, 2, 2}), 2);  // 18 / 9
+    EXPECT_EQ(centreAfter(LowPass, std::vector<int>(9, 255)), 255);   // 2295 / 9
     EXPECT_EQ(centreAfter(LowPass, std::vector<int>(9, 77)), 77);
 }
 
@@ -154,7 +165,7 @@ TEST(Filters, EnhanceShowsTheLowByteOfTheMagnitude) {
 TEST(Filters, SobelReplacesOverflowBy64) {
     // The magnitude is always even, so 254 is the largest value kept.
     EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 63, 0, 0, 64, 0, 0, 63}), 254);
-    EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 64, 0, 0, 64, 0, 0, 64}), 64);   // 256
+    EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 64, 0, 0, 64, 0, 0, 64}), 64);     // 256
     EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 255, 0, 0, 255, 0, 0, 255}), 64);  // 1020
     EXPECT_EQ(centreAfter(SobelEdge, {100, 0, 110, 100, 0, 110, 100, 0, 110}), 40);
     EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 0, 0, 0, 0, 10, 10, 10}), 40);  // Gy alone
@@ -278,7 +289,7 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
         << "an input image was changed";
 }
 
-const Shape kShapes[] = {{1, 1}, {1, 13}, {13, 1}, {2, 2}, {2, 17}, {17, 2}, {3, 3},
+const Shape kShapes[] = {{1, 1}, {1, 13}, {13, 1}, {2, 2},  {2, 17}, {17, 2},   {3, 3},
                          {4, 4}, {5, 3},  {31, 7}, {33, 5}, {67, 9}, {101, 75}, {1021, 769}};
 
 std::string shapeName(const ::testing::TestParamInfo<std::tuple<Shape, testutil::Kind>>& info) {
@@ -288,8 +299,8 @@ std::string shapeName(const ::testing::TestParamInfo<std::tuple<Shape, testutil:
            kinds[static_cast<int>(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OddSizes, AgainstReference,
-    ::testing::Combine(::testing::ValuesIn(kShapes),
-                       ::testing::Values(testutil::Kind::Colour, testutil::Kind::Gray, testutil::Kind::TwoLevel)),
-    shapeName);
+INSTANTIATE_TEST_SUITE_P(OddSizes, AgainstReference,
+                         ::testing::Combine(::testing::ValuesIn(kShapes),
+                                            ::testing::Values(testutil::Kind::Colour, testutil::Kind::Gray,
+                                                              testutil::Kind::TwoLevel)),
+                         shapeName);

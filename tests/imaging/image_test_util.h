@@ -47,9 +47,7 @@ inline reference::Rgb random(int w, int h, Kind kind, std::mt19937& rng) {
         case Kind::Colour:
             for (int c = 0; c < 3; ++c) img.data[i + c] = static_cast<std::uint8_t>(byte(rng));
             break;
-        case Kind::Gray:
-            img.data[i] = img.data[i + 1] = img.data[i + 2] = static_cast<std::uint8_t>(byte(rng));
-            break;
+        case Kind::Gray: img.data[i] = img.data[i + 1] = img.data[i + 2] = static_cast<std::uint8_t>(byte(rng)); break;
         case Kind::TwoLevel: {
             const int v = (rng() & 1) ? high : low;
             img.data[i] = img.data[i + 1] = img.data[i + 2] = static_cast<std::uint8_t>(v);
@@ -62,8 +60,8 @@ inline reference::Rgb random(int w, int h, Kind kind, std::mt19937& rng) {
 
 inline ::testing::AssertionResult SameImage(const reference::Rgb& got, const reference::Rgb& want) {
     if (got.width != want.width || got.height != want.height)
-        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", wanted "
-                                             << want.width << "x" << want.height;
+        return ::testing::AssertionFailure()
+               << "size " << got.width << "x" << got.height << ", wanted " << want.width << "x" << want.height;
     for (size_t i = 0; i < want.data.size(); i += 3) {
         if (std::memcmp(&got.data[i], &want.data[i], 3) != 0) {
             const size_t p = i / 3;

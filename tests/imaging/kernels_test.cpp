@@ -67,8 +67,10 @@ protected:
             {Filter3x3::Minimum, "Minimum", [](const Rgb& r) { return reference::nonLinear(r, 106); }},
             {Filter3x3::Maximum, "Maximum", [](const Rgb& r) { return reference::nonLinear(r, 107); }},
         };
-        for (const auto& f : filters) EXPECT_TRUE(SameImage(filter(f.filter, in), f.model(in))) << f.name << " " << where;
-        EXPECT_TRUE(SameImage(threshold(in, level), reference::binary(in, level))) << "threshold " << level << " " << where;
+        for (const auto& f : filters)
+            EXPECT_TRUE(SameImage(filter(f.filter, in), f.model(in))) << f.name << " " << where;
+        EXPECT_TRUE(SameImage(threshold(in, level), reference::binary(in, level)))
+            << "threshold " << level << " " << where;
         EXPECT_TRUE(SameImage(gray(in), reference::copy(in))) << "gray " << where;
         EXPECT_TRUE(SameImage(add(in, other), reference::add(in, other))) << "add " << where;
     }
@@ -92,7 +94,8 @@ Rgb grayRows(const std::vector<std::vector<int>>& rows) {
     Rgb img{w, h, std::vector<std::uint8_t>(3 * static_cast<size_t>(w) * h)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) img.data[3 * (static_cast<size_t>(y) * w + x) + c] = static_cast<std::uint8_t>(rows[y][x]);
+            for (int c = 0; c < 3; ++c)
+                img.data[3 * (static_cast<size_t>(y) * w + x) + c] = static_cast<std::uint8_t>(rows[y][x]);
     return img;
 }
 
@@ -153,8 +156,8 @@ TEST_P(KernelPath, LowPassOfEveryWindowSum) {
     const Rgb img = grayRows(rows);
     const Rgb out = filter(Filter3x3::LowPass, img);
     ASSERT_TRUE(SameImage(out, reference::lowPass(img)));
-    EXPECT_EQ(out.data[3 * (width + 1)], 0);                 // window sum 0
-    EXPECT_EQ(out.data[3 * (width + width - 2)], 255);      // window sum 2295
+    EXPECT_EQ(out.data[3 * (width + 1)], 0);            // window sum 0
+    EXPECT_EQ(out.data[3 * (width + width - 2)], 255);  // window sum 2295
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, KernelPath, ::testing::Values("plain", "avx2"),

@@ -28,8 +28,8 @@ TEST(StarterHostileFiles, AreRefusedAndTheNextGoodFileOpens)
     gui_test::ShowAndSettle(frame);
     gui_test::TempDir dir;
     const wxImage good = gui_test::MakePattern(40, 30, 4);
-    const wxString good_path = gui_test::WriteImage(good, dir.Path("good.gif.tif"),
-                                                    wxBITMAP_TYPE_TIFF);
+    const wxString good_path =
+        gui_test::WriteImage(good, dir.Path("good.gif.tif"), wxBITMAP_TYPE_TIFF);
     const std::vector<std::pair<const char*, Bytes>> files = {
         {"empty.jpg", ""},
         {"pnm-signature.gif", "P6\n"},
@@ -41,10 +41,10 @@ TEST(StarterHostileFiles, AreRefusedAndTheNextGoodFileOpens)
         wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), ExpectOpenDialog(good_path));
         ASSERT_NE(frame->pImage, nullptr);
         gui_test::LogCapture log;
-        wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN),
-                      ExpectOpenDialog(gui_test::WriteBytes(dir.Path(name), bytes)),
-                      ExpectMessageBox("File Failed to Open!", "Error",
-                                       wxOK | wxICON_INFORMATION, frame));
+        wxTEST_DIALOG(
+            gui_test::SendCommand(frame, wxID_OPEN),
+            ExpectOpenDialog(gui_test::WriteBytes(dir.Path(name), bytes)),
+            ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION, frame));
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
         EXPECT_EQ(frame->pImage, nullptr);
         EXPECT_NE(frame->masterImage, nullptr);

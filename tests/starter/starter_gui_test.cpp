@@ -226,10 +226,10 @@ TEST_F(StarterTest, FailedLoadEmptiesTheWindowAndUndoReports)
     const wxString good = gui_test::WriteImage(image, dir.Path("g.tif"), wxBITMAP_TYPE_TIFF);
     Open(good);
     ExpectShows(image, wxSize(80, 70), wxPoint(8, 31));
-    wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN),
-                  ExpectOpenDialog(gui_test::WriteCorruptFile(dir.Path("bad.gif"))),
-                  ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION,
-                                   frame));
+    wxTEST_DIALOG(
+        gui_test::SendCommand(frame, wxID_OPEN),
+        ExpectOpenDialog(gui_test::WriteCorruptFile(dir.Path("bad.gif"))),
+        ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION, frame));
     EXPECT_EQ(S(frame->GetTitle()), S(good));
     EXPECT_EQ(frame->pImage, nullptr);
     ExpectNotLoaded(ID_UNDO);

@@ -186,11 +186,14 @@ wxString WriteCorruptFile(const wxString& path);
 // Reads a file as the programs do (wxBITMAP_TYPE_ANY).
 wxImage ReadImage(const wxString& path);
 
-inline std::string S(const wxString& s) { return s.utf8_string(); }
+inline std::string S(const wxString& s)
+{
+    return s.utf8_string();
+}
 
 }  // namespace gui_test
 
 // Fails the current test (and returns) if pred doesn't hold within the timeout.
-#define GUI_WAIT_FOR(pred)                                                        \
-    ASSERT_TRUE(::gui_test::WaitFor([&] { return static_cast<bool>(pred); }))    \
+#define GUI_WAIT_FOR(pred)                                                    \
+    ASSERT_TRUE(::gui_test::WaitFor([&] { return static_cast<bool>(pred); })) \
         << "timed out waiting for: " #pred

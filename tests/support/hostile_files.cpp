@@ -8,9 +8,18 @@
 namespace gui_test {
 namespace {
 
-Bytes Le16(unsigned v) { return {char(v), char(v >> 8)}; }
-Bytes Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
-Bytes Be32(unsigned v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+Bytes Le16(unsigned v)
+{
+    return {char(v), char(v >> 8)};
+}
+Bytes Le32(unsigned v)
+{
+    return Le16(v & 0xFFFF) + Le16(v >> 16);
+}
+Bytes Be32(unsigned v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
 
 std::uint32_t Crc32(const Bytes& bytes)
 {

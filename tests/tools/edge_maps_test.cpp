@@ -24,9 +24,7 @@ Maps trace(const std::vector<int>& gray, int width, int height) {
     return m;
 }
 
-bool isBorder(int x, int y, int width, int height) {
-    return x == 0 || y == 0 || x == width - 1 || y == height - 1;
-}
+bool isBorder(int x, int y, int width, int height) { return x == 0 || y == 0 || x == width - 1 || y == height - 1; }
 
 // gray(x, y) from a function of the position.
 template <class F>
@@ -44,9 +42,8 @@ TEST(TracerAngle, IntegerQuotientCases) {
         int Ex, Ey, want;
     };
     const Case cases[] = {
-        {3, 2, 0}, {1, 2, 1}, {-7, 1, 2}, {-8, 1, 3}, {-8, -1, -3}, {-7, -1, -2},
-        {0, -1020, -1}, {0, 1020, 1}, {1020, 0, 0}, {-1020, 0, 0}, {0, 0, 0},
-        {2, -3, 0}, {2, -4, -1}, {-1, 1, 2}, {-1, -1, -2},
+        {3, 2, 0},    {1, 2, 1},     {-7, 1, 2}, {-8, 1, 3}, {-8, -1, -3}, {-7, -1, -2}, {0, -1020, -1}, {0, 1020, 1},
+        {1020, 0, 0}, {-1020, 0, 0}, {0, 0, 0},  {2, -3, 0}, {2, -4, -1},  {-1, 1, 2},   {-1, -1, -2},
     };
     for (const Case& c : cases) EXPECT_EQ(edge_maps::angleMapValue(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
     // The two neighbours of 3 in the second case, against the formula.
@@ -60,8 +57,8 @@ TEST(TracerAngle, AgreesWithTheArcTangentFormulaEverywhere) {
         for (int ey = -1020; ey <= 1020; ++ey)
             ASSERT_EQ(edge_maps::angleMapValue(ex, ey), static_cast<int>(tools_reference::tracerAngle(ex, ey)))
                 << ex << "," << ey;
-    const int far[] = {INT_MAX, INT_MAX / 2, 100000, 8001, 8000, 7999, 1000, 1, 0, -1, -1000, -7999, -8000,
-                       -8001, -100000, INT_MIN / 2, INT_MIN + 1};
+    const int far[] = {INT_MAX, INT_MAX / 2, 100000, 8001,  8000,  7999,    1000,        1,          0,
+                       -1,      -1000,       -7999,  -8000, -8001, -100000, INT_MIN / 2, INT_MIN + 1};
     for (int ex : far)
         for (int ey : far)
             ASSERT_EQ(edge_maps::angleMapValue(ex, ey), static_cast<int>(tools_reference::tracerAngle(ex, ey)))

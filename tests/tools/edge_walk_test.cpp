@@ -94,7 +94,7 @@ TEST(DirectionClass, BySignsWithTheZeroVectorNorth) {
         int Ex, Ey;
         dir want;
     };
-    const Case cases[] = {{0, 4, N},   {3, 9, NE},  {7, 0, E},   {1, -1, SE}, {0, -2, S},
+    const Case cases[] = {{0, 4, N},    {3, 9, NE}, {7, 0, E},   {1, -1, SE}, {0, -2, S},
                           {-5, -5, SW}, {-1, 0, W}, {-8, 1, NW}, {0, 0, N}};
     for (const Case& c : cases) EXPECT_EQ(directionClass(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
     EXPECT_EQ(static_cast<int>(N), 0);

@@ -108,8 +108,8 @@ TEST(PolygonCloseCheck, RadiusIsStrictAndReportsTheFloor) {
         {std::sqrt(20.0), true, 4},  // 4 and 2 apart
         {5.0, false, 0},             // 3 and 4 apart
         {std::sqrt(24.0), true, 4},
-        {0.0, true, 0},              // a click on the first point
-        {9999.0, false, 0},          // only one point stored
+        {0.0, true, 0},      // a click on the first point
+        {9999.0, false, 0},  // only one point stored
         {-1.0, false, 0},
     };
     for (const Case& c : cases) {
@@ -155,9 +155,10 @@ TEST(PolygonPen, CyanOverGreenOverRed) {
     using polygon::OutlinePen;
     for (int flags = 0; flags < 8; ++flags) {
         const bool red = flags & 1, green = flags & 2, cyan = flags & 4;
-        const OutlinePen want = cyan ? OutlinePen::Cyan : green ? OutlinePen::Green
-                                                        : red   ? OutlinePen::Red
-                                                                : OutlinePen::Default;
+        const OutlinePen want = cyan    ? OutlinePen::Cyan
+                                : green ? OutlinePen::Green
+                                : red   ? OutlinePen::Red
+                                        : OutlinePen::Default;
         EXPECT_EQ(polygon::outlinePen(red, green, cyan), want) << flags;
     }
 }
@@ -244,7 +245,7 @@ TEST(PolygonArea, NinetyNineVerticesWithoutComingBackNearTheFirst) {
 }
 
 TEST(PolygonArea, HugeOutlinesSaturateInsteadOfOverflowing) {
-    const std::vector<Pt> square = {{-2000000000, -2000000000}, {2000000000, -2000000000},
-                                    {2000000000, 2000000000}, {-2000000000, 2000000000}};
+    const std::vector<Pt> square = {
+        {-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000}, {-2000000000, 2000000000}};
     EXPECT_EQ(area(square), INT32_MAX);
 }

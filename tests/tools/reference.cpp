@@ -52,8 +52,8 @@ Walk walk(const std::vector<int>& gray, int width, int height, int x, int y) {
     Walk out;
     std::vector<std::pair<int, int>>& pts = out.path;
     int nx = 0, ny = 0, ox = -1, oy = -1;
-    while (std::find(pts.begin(), pts.end(), std::make_pair(x, y)) == pts.end() && 1 < x && x < width - 2 &&
-           1 < y && y < height - 2) {
+    while (std::find(pts.begin(), pts.end(), std::make_pair(x, y)) == pts.end() && 1 < x && x < width - 2 && 1 < y &&
+           y < height - 2) {
         pts.emplace_back(x, y);
         float C = 3072.0f;
         int Gx, Gy;

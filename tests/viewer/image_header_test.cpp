@@ -26,10 +26,22 @@ ClaimedSize Read(const Bytes& bytes, ImageFormat format)
     return ReadClaimedSize(in, format);
 }
 
-Bytes Be16(unsigned v) { return {char(v >> 8), char(v)}; }
-Bytes Le16(unsigned v) { return {char(v), char(v >> 8)}; }
-Bytes Be32(unsigned v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
-Bytes Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+Bytes Be16(unsigned v)
+{
+    return {char(v >> 8), char(v)};
+}
+Bytes Le16(unsigned v)
+{
+    return {char(v), char(v >> 8)};
+}
+Bytes Be32(unsigned v)
+{
+    return Be16(v >> 16) + Be16(v & 0xFFFF);
+}
+Bytes Le32(unsigned v)
+{
+    return Le16(v & 0xFFFF) + Le16(v >> 16);
+}
 
 Bytes Encode(const wxImage& image, wxBitmapType type)
 {
@@ -48,11 +60,11 @@ TEST(ClaimedSize, MatchesWhatTheToolkitsWritersMake)
     wxImage image(37, 23);
     image.SetRGB(wxRect(0, 0, 37, 23), 10, 200, 30);
     const std::vector<std::pair<wxBitmapType, ImageFormat>> formats = {
-        {wxBITMAP_TYPE_PNG, ImageFormat::Png}, {wxBITMAP_TYPE_JPEG, ImageFormat::Jpeg},
+        {wxBITMAP_TYPE_PNG, ImageFormat::Png},   {wxBITMAP_TYPE_JPEG, ImageFormat::Jpeg},
         {wxBITMAP_TYPE_TIFF, ImageFormat::Tiff}, {wxBITMAP_TYPE_GIF, ImageFormat::Gif},
-        {wxBITMAP_TYPE_BMP, ImageFormat::Bmp}, {wxBITMAP_TYPE_ICO, ImageFormat::Ico},
-        {wxBITMAP_TYPE_CUR, ImageFormat::Cur}, {wxBITMAP_TYPE_PCX, ImageFormat::Pcx},
-        {wxBITMAP_TYPE_PNM, ImageFormat::Pnm}, {wxBITMAP_TYPE_TGA, ImageFormat::Tga},
+        {wxBITMAP_TYPE_BMP, ImageFormat::Bmp},   {wxBITMAP_TYPE_ICO, ImageFormat::Ico},
+        {wxBITMAP_TYPE_CUR, ImageFormat::Cur},   {wxBITMAP_TYPE_PCX, ImageFormat::Pcx},
+        {wxBITMAP_TYPE_PNM, ImageFormat::Pnm},   {wxBITMAP_TYPE_TGA, ImageFormat::Tga},
         {wxBITMAP_TYPE_XPM, ImageFormat::Xpm},
     };
     for (const auto& [type, format] : formats) {
@@ -153,7 +165,10 @@ Bytes Icon(const std::vector<Bytes>& pictures, unsigned type = 1)
     return dir + data;
 }
 
-Bytes Dib(int w, int h) { return Bmp(w, 2 * h).substr(14); }
+Bytes Dib(int w, int h)
+{
+    return Bmp(w, 2 * h).substr(14);
+}
 
 Bytes Riff(const char* id, const Bytes& body)
 {
@@ -181,8 +196,8 @@ Bytes Tga(unsigned w, unsigned h)
 
 Bytes Iff(unsigned w, unsigned h)
 {
-    const Bytes body = "ILBM" + Bytes("ANNO", 4) + Be32(3) + Bytes("odd\0", 4) + "BMHD" + Be32(20) + Be16(w) +
-                       Be16(h) + Bytes(16, '\0');
+    const Bytes body = "ILBM" + Bytes("ANNO", 4) + Be32(3) + Bytes("odd\0", 4) + "BMHD" + Be32(20) +
+                       Be16(w) + Be16(h) + Bytes(16, '\0');
     return "FORM" + Be32(body.size()) + body;
 }
 
@@ -209,8 +224,8 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"GIF without colour tables", F::Gif, GifScreen(9, 4, false) + GifFrame(8, 3) + kGifEnd,
          true, 9, 4},
         {"GIF: widest and tallest of all frames", F::Gif,
-         GifScreen(10, 10) + GifFrame(30, 2) + kGifExtension + GifFrame(3, 40) + kGifEnd, true,
-         30, 40},
+         GifScreen(10, 10) + GifFrame(30, 2) + kGifExtension + GifFrame(3, 40) + kGifEnd, true, 30,
+         40},
         {"GIF cut inside a frame's data", F::Gif, gif_lie.substr(0, gif_lie.size() - 3), true,
          65535, 65535},
         {"GIF cut before the frame", F::Gif, GifScreen(7, 5) + Bytes("\x2c\0\0", 3), true, 7, 5},
@@ -245,16 +260,16 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"ICO: DIB and PNG pictures", F::Ico, Icon({Dib(16, 16), PngHeader(256, 40000)}), true, 256,
          40000},
         {"CUR", F::Cur, Icon({Dib(32, 30000)}, 2), true, 32, 30000},
-        {"ICO whose entry points past the end", F::Ico,
-         Icon({Dib(16, 16)}).substr(0, 22), false, 0, 0},
+        {"ICO whose entry points past the end", F::Ico, Icon({Dib(16, 16)}).substr(0, 22), false, 0,
+         0},
         {"ANI: every icon of every frame", F::Ani,
          Ani({Icon({Dib(32, 32)}), Icon({Dib(40000, 8)})}), true, 40000, 32},
         {"ANI without frames", F::Ani, Ani({}), false, 0, 0},
         {"PCX", F::Pcx, Pcx(0, 0, 65534, 29999), true, 65535, 30000},
         {"PCX with origin", F::Pcx, Pcx(10, 20, 109, 69), true, 100, 50},
         {"PCX with the corners swapped", F::Pcx, Pcx(100, 0, 10, 5), true, -89, 6},
-        {"PNM with comments", F::Pnm, "P6\n# made by hand\n30000  # w\n 30000\n255\n", true,
-         30000, 30000},
+        {"PNM with comments", F::Pnm, "P6\n# made by hand\n30000  # w\n 30000\n255\n", true, 30000,
+         30000},
         {"PNM with an absurd number", F::Pnm, "P5 99999999999999999999999 1 255\n", true,
          INT64_MAX / 20, 1},
         {"PNM without a height", F::Pnm, "P6 640", false, 0, 0},
@@ -264,8 +279,8 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"IFF", F::Iff, Iff(30000, 300), true, 30000, 300},
         {"IFF without BMHD", F::Iff, "FORM" + Be32(4) + "ILBM", false, 0, 0},
         {"XPM after comments", F::Xpm,
-         "/* XPM */\nstatic const char *x[] = {\n/* \"w h\" */\n\"40000 30 1 1\",\n", true,
-         40000, 30},
+         "/* XPM */\nstatic const char *x[] = {\n/* \"w h\" */\n\"40000 30 1 1\",\n", true, 40000,
+         30},
         {"XPM without strings", F::Xpm, "/* XPM */ static char *x[] = {", false, 0, 0},
     };
     for (const HeaderCase& c : cases) {
@@ -299,7 +314,7 @@ TEST(OpenableSize, TakesPhotosAndPanoramasAndRefusesWhatCannotBeShown)
     const std::int64_t W = viewer::kMaxImageWidth, H = viewer::kMaxImageHeight;
     const std::vector<SizeCase> cases = {
         {1, 1, true},
-        {8000, 6000, true},    // 48 megapixels
+        {8000, 6000, true},  // 48 megapixels
         {6000, 8000, true},
         {12000, 4000, true},   // panorama
         {26000, 11000, true},  // panorama

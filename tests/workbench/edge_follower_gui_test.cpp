@@ -222,9 +222,8 @@ TEST_F(EdgeFollowerTest, ClickWithoutImageIsReported)
 {
     gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
     Settle();
-    wxTEST_DIALOG(ClickPixel(40, 30),
-                  ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION,
-                                   frame));
+    wxTEST_DIALOG(ClickPixel(40, 30), ExpectMessageBox("Image is not loaded yet!", "Error",
+                                                       wxOK | wxICON_INFORMATION, frame));
     EXPECT_EQ(Describe(RedPixels()), "none");
 }
 

@@ -153,8 +153,9 @@ TEST_F(EdgeTracerTest, IntegerQuotientsDecideTheAngle)
         const wxImage picture =
             GrayPicture(12, 12, [&](int x, int y) { return base + c.a * x + c.b * y; });
         Show(picture);
-        ExpectShown(Trace(), ExpectedMaps(picture, [&](int, int) { return c.strength; },
-                                          [&](int, int) { return c.angle; }));
+        ExpectShown(Trace(), ExpectedMaps(
+                                 picture, [&](int, int) { return c.strength; },
+                                 [&](int, int) { return c.angle; }));
         CloseResultWindows();
     }
 }
@@ -163,10 +164,11 @@ TEST_F(EdgeTracerTest, OnOffOnLeavesFourWindowsEachWithItsOwnCopy)
 {
     const wxImage first = GrayPicture(160, 120, [](int x, int) { return x < 80 ? 0 : 255; });
     const wxImage second = Plain(140, 130, 60);
-    const Maps firstMaps = ExpectedMaps(first, [](int x, int) { return x == 79 || x == 80 ? 255 : 0; },
-                                        [](int x, int) { return x == 79 || x == 80 ? -1 : 0; });
-    const Maps secondMaps =
-        ExpectedMaps(second, [](int, int) { return 0; }, [](int, int) { return 0; });
+    const Maps firstMaps = ExpectedMaps(
+        first, [](int x, int) { return x == 79 || x == 80 ? 255 : 0; },
+        [](int x, int) { return x == 79 || x == 80 ? -1 : 0; });
+    const Maps secondMaps = ExpectedMaps(
+        second, [](int, int) { return 0; }, [](int, int) { return 0; });
 
     Show(first);
     gui_test::SendCommand(frame, ID_EDGE_TRACER);
@@ -221,9 +223,9 @@ TEST_F(EdgeTracerTest, ResultWindowTakesTheSizeOfItsImage)
 TEST_F(EdgeTracerTest, WithoutImageItRefusesYetStaysSwitchedOn)
 {
     frame->SetStatusText("kept", 1);
-    wxTEST_DIALOG(gui_test::SendCommand(frame, ID_EDGE_TRACER),
-                  ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION,
-                                   frame));
+    wxTEST_DIALOG(
+        gui_test::SendCommand(frame, ID_EDGE_TRACER),
+        ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION, frame));
     EXPECT_TRUE(frame->bET);
     EXPECT_EQ(Field(1), "kept");
     EXPECT_EQ(frame->pEdgeStrength, nullptr);
@@ -242,8 +244,9 @@ TEST_F(EdgeTracerTest, WithoutImageItRefusesYetStaysSwitchedOn)
 TEST_F(EdgeTracerTest, ResultWindowsOutliveTheMainWindowWithTheirMenusAndAbout)
 {
     const wxImage picture = GrayPicture(160, 120, [](int x, int) { return x < 80 ? 255 : 0; });
-    const Maps maps = ExpectedMaps(picture, [](int x, int) { return x == 79 || x == 80 ? 255 : 0; },
-                                   [](int x, int) { return x == 79 || x == 80 ? 1 : 0; });
+    const Maps maps = ExpectedMaps(
+        picture, [](int x, int) { return x == 79 || x == 80 ? 255 : 0; },
+        [](int x, int) { return x == 79 || x == 80 ? 1 : 0; });
     Show(picture);
     const std::pair<YMFrame*, YMFrame*> run = Trace();
     ASSERT_NE(run.first, nullptr);
@@ -271,11 +274,11 @@ TEST_F(EdgeTracerTest, ResultWindowsOutliveTheMainWindowWithTheirMenusAndAbout)
         EXPECT_EQ(S(found->GetHelp()), item.help);
     }
 
-    const wxString about =
-        wxString::Format("Vistaro Template V 2.0\n ( using wxWidgets Version %s) ", wxVERSION_STRING);
-    wxTEST_DIALOG(gui_test::SendCommand(run.second, wxID_ABOUT),
-                  ExpectMessageBox(about, "About Vistaro template", wxOK | wxICON_INFORMATION,
-                                   run.second));
+    const wxString about = wxString::Format(
+        "Vistaro Template V 2.0\n ( using wxWidgets Version %s) ", wxVERSION_STRING);
+    wxTEST_DIALOG(
+        gui_test::SendCommand(run.second, wxID_ABOUT),
+        ExpectMessageBox(about, "About Vistaro template", wxOK | wxICON_INFORMATION, run.second));
     gui_test::SendCommand(run.second, ID_YM_QUIT);
     GUI_WAIT_FOR(ResultWindows().size() == 1);
     run.first->Refresh(true);

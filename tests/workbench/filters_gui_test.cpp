@@ -53,7 +53,8 @@ std::vector<MySliderFrame*> SliderWindows()
 {
     std::vector<MySliderFrame*> found;
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* slider = dynamic_cast<MySliderFrame*>(window); slider && !slider->IsBeingDeleted())
+        if (auto* slider = dynamic_cast<MySliderFrame*>(window);
+            slider && !slider->IsBeingDeleted())
             found.push_back(slider);
     return found;
 }
@@ -163,7 +164,7 @@ TEST_F(FiltersTest, AddRightAfterLoadingDoublesGrayValuesWithSaturation)
 TEST_F(FiltersTest, EveryCommandWithoutAnImageReportsAndChangesNothing)
 {
     const int ids[] = {ID_LOWPASS, ID_ENHANCE, ID_SOBEL, ID_BINARY, ID_MEDIAN,
-                       ID_MINIMUM, ID_MAXIMUM, ID_UNDO, ID_ADD};
+                       ID_MINIMUM, ID_MAXIMUM, ID_UNDO,  ID_ADD};
     const wxSize client = frame->GetClientSize();
     for (int id : ids) {
         SCOPED_TRACE(id);
@@ -196,8 +197,8 @@ TEST_F(FiltersTest, ToolbarToolsRunLowpassAndUndoFromRealClicks)
     std::vector<int> lefts;
     for (int x = 0; x < drawn.GetWidth() && lefts.size() < 2; ++x)
         for (int y = 0; y < drawn.GetHeight(); ++y)
-            if (drawn.GetRed(x, y) == 0x9A && drawn.GetGreen(x, y) == 0xB6 && drawn.GetBlue(x, y) == 0xE4 &&
-                (lefts.empty() || x > lefts.back() + 16)) {
+            if (drawn.GetRed(x, y) == 0x9A && drawn.GetGreen(x, y) == 0xB6 &&
+                drawn.GetBlue(x, y) == 0xE4 && (lefts.empty() || x > lefts.back() + 16)) {
                 lefts.push_back(x);
                 break;
             }
@@ -343,7 +344,8 @@ TEST(FiltersLifetime, ClosingTheMainWindowClosesItsSliderWindows)
     gui_test::TempDir dir;
     const wxImage image = gui_test::MakePattern(40, 30, 1);
     wxTEST_DIALOG(gui_test::SendCommand(main, wxID_OPEN),
-                  gui_test::ExpectOpenDialog(gui_test::WriteImage(image, dir.Path("a.png"), wxBITMAP_TYPE_PNG)));
+                  gui_test::ExpectOpenDialog(
+                      gui_test::WriteImage(image, dir.Path("a.png"), wxBITMAP_TYPE_PNG)));
     gui_test::SendCommand(main, ID_BINARY);
     gui_test::SendCommand(main, ID_BINARY);
     ASSERT_EQ(SliderWindows().size(), 2u);

@@ -163,9 +163,11 @@ TEST_F(HostileFilesTest, HeadersClaimingMoreThanCanBeShownAreRefusedBeforeDecodi
         {"many-pixels.png", gui_test::PngClaiming(20000, 20000)},
         {"many-pixels.jpg", gui_test::JpegClaiming(20000, 20000)},
         {"huge.ppm", "P6\n30000 30000\n255\n" + Bytes(64, '\x10')},
-        {"huge.bmp", Bytes("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0\x30\x75\0\0\x01\0\x18\0",
-                            30) + Bytes(40, '\x10')},
-        {"huge.tga", Bytes("\0\0\x02\0\0\0\0\0\0\0\0\0\xff\xff\xff\xff\x18\0", 18) + Bytes(40, '\x10')},
+        {"huge.bmp",
+         Bytes("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0\x30\x75\0\0\x01\0\x18\0", 30) +
+             Bytes(40, '\x10')},
+        {"huge.tga",
+         Bytes("\0\0\x02\0\0\0\0\0\0\0\0\0\xff\xff\xff\xff\x18\0", 18) + Bytes(40, '\x10')},
         {"huge.pcx", Bytes("\x0a\x05\x01\x08\0\0\0\0\x2f\x75\x2f\x75", 12) + Bytes(116, '\0')},
         {"huge.xpm", "/* XPM */\nstatic char *x[] = {\n\"30000 30000 1 1\",\n\". c #000000\",\n"},
     });
@@ -211,8 +213,8 @@ TEST_F(HostileFilesTest, EveryFormatTheToolkitWritesStillOpens)
     // it must let every sound file through.
     const std::vector<std::pair<const char*, wxBitmapType>> formats = {
         {"p.png", wxBITMAP_TYPE_PNG}, {"p.jpg", wxBITMAP_TYPE_JPEG}, {"p.tif", wxBITMAP_TYPE_TIFF},
-        {"p.gif", wxBITMAP_TYPE_GIF}, {"p.bmp", wxBITMAP_TYPE_BMP}, {"p.ico", wxBITMAP_TYPE_ICO},
-        {"p.cur", wxBITMAP_TYPE_CUR}, {"p.pcx", wxBITMAP_TYPE_PCX}, {"p.ppm", wxBITMAP_TYPE_PNM},
+        {"p.gif", wxBITMAP_TYPE_GIF}, {"p.bmp", wxBITMAP_TYPE_BMP},  {"p.ico", wxBITMAP_TYPE_ICO},
+        {"p.cur", wxBITMAP_TYPE_CUR}, {"p.pcx", wxBITMAP_TYPE_PCX},  {"p.ppm", wxBITMAP_TYPE_PNM},
         {"p.tga", wxBITMAP_TYPE_TGA}, {"p.xpm", wxBITMAP_TYPE_XPM},
     };
     const wxImage picture = Paletted(48, 40);
@@ -231,7 +233,8 @@ TEST_F(HostileFilesTest, JpegAndGifCutInTheirPictureDataOpenWhatTheyHold)
 {
     // Their readers decode the rows they have and fill the rest: readable files.
     const std::vector<std::pair<const char*, Bytes>> halves = {
-        {"half.jpg", Cut(gui_test::Encode(gui_test::MakePattern(64, 48, 5), wxBITMAP_TYPE_JPEG), 0.5)},
+        {"half.jpg",
+         Cut(gui_test::Encode(gui_test::MakePattern(64, 48, 5), wxBITMAP_TYPE_JPEG), 0.5)},
         {"half.gif", Cut(gui_test::Encode(Paletted(64, 48), wxBITMAP_TYPE_GIF), 0.5)},
     };
     for (const auto& [name, bytes] : halves) {

@@ -22,8 +22,8 @@ inline wxImage Gray(const wxImage& image)
 {
     std::unique_ptr<int[]> buffer(new int[image.GetWidth() * image.GetHeight()]);
     wxImage2grayBuffer(&image, buffer.get());
-    std::unique_ptr<wxImage> gray(grayBuffer2wxImage(buffer.get(), image.GetWidth(),
-                                                     image.GetHeight()));
+    std::unique_ptr<wxImage> gray(
+        grayBuffer2wxImage(buffer.get(), image.GetWidth(), image.GetHeight()));
     return *gray;
 }
 
@@ -46,7 +46,7 @@ protected:
     {
         wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), gui_test::ExpectOpenDialog(path),
                       gui_test::ExpectMessageBox("File Failed to Open!", "Error",
-                                       wxOK | wxICON_INFORMATION, frame));
+                                                 wxOK | wxICON_INFORMATION, frame));
     }
     // The window shows want with the display procedure's size and position.
     void ExpectShows(const wxImage& want, const wxSize& client, const wxPoint& at,

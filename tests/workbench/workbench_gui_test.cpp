@@ -6,8 +6,8 @@
 
 #include <wx/ffile.h>
 #include <wx/menu.h>
-#include <wx/toolbar.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 #include <wx/version.h>
 
 #include "app.h"
@@ -17,8 +17,8 @@
 #include "icon_resource.h"
 #include "image_processor.h"
 #include "main_frame.h"
-#include "workbench_fixture.h"
 #include "toolbar_pictures.h"
+#include "workbench_fixture.h"
 
 using gui_test::ExpectMessageBox;
 using gui_test::ExpectOpenDialog;
@@ -140,8 +140,8 @@ const std::vector<MenuRow>& WorkbenchMenus()
          {{wxID_ABOUT, "&About...\tF1", "Show about dialog", wxITEM_NORMAL, wxACCEL_NORMAL,
            WXK_F1}}},
         {"&Interactive",
-         {{ID_AREA_CALCULATION, "&Area Calculation\tAlt-A", "Apply area calculation",
-           wxITEM_NORMAL, wxACCEL_ALT, 'A'},
+         {{ID_AREA_CALCULATION, "&Area Calculation\tAlt-A", "Apply area calculation", wxITEM_NORMAL,
+           wxACCEL_ALT, 'A'},
           {ID_EDGE_FOLLOWER, "Edge Follower\tAlt-D", "Edge Follower", wxITEM_NORMAL, wxACCEL_ALT,
            'D'}}},
         {"&Color",
@@ -212,12 +212,25 @@ TEST_F(WorkbenchTest, IdentifiersHaveTheirNumbersOrTheStandardOnes)
     EXPECT_EQ(wxID_OPEN, 5000);
     EXPECT_EQ(wxID_EXIT, 5006);
     EXPECT_EQ(wxID_ABOUT, 5014);  // 5013 in toolkit 2.6; named identifier used
-    const std::map<int, int> numbers = {
-        {ID_YM_QUIT, 1},     {ID_FILTERS_MENU, 100}, {ID_LOWPASS, 101}, {ID_ENHANCE, 102},
-        {ID_SOBEL, 103},     {ID_BINARY, 104},       {ID_MEDIAN, 105},  {ID_MINIMUM, 106},
-        {ID_MAXIMUM, 107},   {ID_UNDO, 108},         {ID_ADD, 109},     {ID_TO_GRAY, 200},
-        {ID_AREA_CALCULATION, 300}, {ID_RED, 405},   {ID_GREEN, 406},   {ID_CYAN, 407},
-        {ID_EDGE_TRACER, 500}, {ID_SLIDER, 600},     {ID_EDGE_FOLLOWER, 800}};
+    const std::map<int, int> numbers = {{ID_YM_QUIT, 1},
+                                        {ID_FILTERS_MENU, 100},
+                                        {ID_LOWPASS, 101},
+                                        {ID_ENHANCE, 102},
+                                        {ID_SOBEL, 103},
+                                        {ID_BINARY, 104},
+                                        {ID_MEDIAN, 105},
+                                        {ID_MINIMUM, 106},
+                                        {ID_MAXIMUM, 107},
+                                        {ID_UNDO, 108},
+                                        {ID_ADD, 109},
+                                        {ID_TO_GRAY, 200},
+                                        {ID_AREA_CALCULATION, 300},
+                                        {ID_RED, 405},
+                                        {ID_GREEN, 406},
+                                        {ID_CYAN, 407},
+                                        {ID_EDGE_TRACER, 500},
+                                        {ID_SLIDER, 600},
+                                        {ID_EDGE_FOLLOWER, 800}};
     for (const auto& [id, number] : numbers)
         EXPECT_EQ(id, number);
 }
@@ -287,7 +300,7 @@ TEST(ToolbarPictures, FollowTheirDescription)
     EXPECT_EQ(lp.cpp, 1);
     EXPECT_EQ(lp.table.size(), 38u);
     EXPECT_FALSE(UsesColour(lp, "None"));
-    EXPECT_EQ(lp.At(2, 3), "#9AB6E4");          // ground
+    EXPECT_EQ(lp.At(2, 3), "#9AB6E4");  // ground
     for (int y = 2; y <= 12; ++y)
         if (y != 6 && y != 7) {  // where the curve crosses it
             EXPECT_EQ(lp.At(5, y), "#4076D0") << "vertical axis, row " << y;
@@ -300,7 +313,7 @@ TEST(ToolbarPictures, FollowTheirDescription)
         EXPECT_EQ(lp.At(y - 2, y), "#ACE95B") << "falling curve, row " << y;
         EXPECT_EQ(lp.At(y - 1, y), "#ACE95B") << "falling curve, row " << y;
     }
-    EXPECT_EQ(lp.At(9, 0), "#4076D0");  // L
+    EXPECT_EQ(lp.At(9, 0), "#4076D0");   // L
     EXPECT_EQ(lp.At(13, 4), "#4076D0");  // P
 
     const Xpm undo = ParseXpm(undo_xpm);
@@ -337,9 +350,8 @@ std::vector<int> CommandsOfKey(wxFrame* frame, int key, int modifiers)
     gui_test::PressKey(key, modifiers);
     gui_test::PressKey('l', wxMOD_ALT);
     const size_t sentinel = (key == 'l' && modifiers == wxMOD_ALT) ? 2 : 1;
-    const bool arrived = gui_test::WaitFor([&] {
-        return static_cast<size_t>(recorder.Count(ID_LOWPASS)) >= sentinel;
-    });
+    const bool arrived = gui_test::WaitFor(
+        [&] { return static_cast<size_t>(recorder.Count(ID_LOWPASS)) >= sentinel; });
     EXPECT_TRUE(arrived) << "the sentinel Alt-L never arrived";
     std::vector<int> ids = recorder.ids();
     if (arrived)
@@ -350,10 +362,10 @@ std::vector<int> CommandsOfKey(wxFrame* frame, int key, int modifiers)
 TEST_F(WorkbenchTest, AcceleratorsRunTheirCommandsFromRealKeys)
 {
     const std::vector<KeyRow> keys = {
-        {"Ctrl-O", 'o', wxMOD_CONTROL, wxID_OPEN}, {"Alt-X", 'x', wxMOD_ALT, wxID_EXIT},
-        {"Alt-L", 'l', wxMOD_ALT, ID_LOWPASS},     {"Alt-E", 'e', wxMOD_ALT, ID_ENHANCE},
-        {"Alt-S", 's', wxMOD_ALT, ID_SOBEL},       {"Alt-B", 'b', wxMOD_ALT, ID_BINARY},
-        {"Alt-A", 'a', wxMOD_ALT, ID_ADD},         {"Alt-T", 't', wxMOD_ALT, ID_EDGE_TRACER},
+        {"Ctrl-O", 'o', wxMOD_CONTROL, wxID_OPEN},   {"Alt-X", 'x', wxMOD_ALT, wxID_EXIT},
+        {"Alt-L", 'l', wxMOD_ALT, ID_LOWPASS},       {"Alt-E", 'e', wxMOD_ALT, ID_ENHANCE},
+        {"Alt-S", 's', wxMOD_ALT, ID_SOBEL},         {"Alt-B", 'b', wxMOD_ALT, ID_BINARY},
+        {"Alt-A", 'a', wxMOD_ALT, ID_ADD},           {"Alt-T", 't', wxMOD_ALT, ID_EDGE_TRACER},
         {"Alt-D", 'd', wxMOD_ALT, ID_EDGE_FOLLOWER}, {"F1", WXK_F1, 0, wxID_ABOUT},
     };
     for (const KeyRow& row : keys)
@@ -403,8 +415,8 @@ TEST_F(WorkbenchTest, RealClicksReachTheFrameInClientCoordinates)
 
 TEST_F(WorkbenchTest, AboutShowsTheVersionInItsBox)
 {
-    const wxString text = wxString("This is the About dialog for Vistaro.\nWelcome to ") +
-                          wxVERSION_STRING;
+    const wxString text =
+        wxString("This is the About dialog for Vistaro.\nWelcome to ") + wxVERSION_STRING;
     EXPECT_TRUE(wxString(wxVERSION_STRING).StartsWith("wxWidgets 3.2"));
     wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_ABOUT),
                   ExpectMessageBox(text, "About Vistaro", wxOK | wxICON_INFORMATION, frame));
@@ -456,9 +468,8 @@ TEST_F(WorkbenchTest, Opens1x1ImageAt1_26)
 
 TEST_F(WorkbenchTest, OpensJpegByItsContent)
 {
-    const wxString path =
-        gui_test::WriteImage(gui_test::MakePattern(160, 120, 5), dir.Path("photo.jpg"),
-                             wxBITMAP_TYPE_JPEG);
+    const wxString path = gui_test::WriteImage(gui_test::MakePattern(160, 120, 5),
+                                               dir.Path("photo.jpg"), wxBITMAP_TYPE_JPEG);
     const wxImage decoded = gui_test::ReadImage(path);
     ASSERT_TRUE(decoded.IsOk());
     Open(path);
@@ -475,9 +486,8 @@ TEST_F(WorkbenchTest, GifWithTransparentColourLetsTheBackgroundShowThrough)
     const wxColour background = frame->GetBackgroundColour();
     ExpectShows(decoded, wxSize(80, 70), wxPoint(8, 31), background);
     // The transparent colour itself never reaches the screen.
-    EXPECT_NE(gui_test::PixelAt(frame, 8, 31), wxColour(decoded.GetMaskRed(),
-                                                        decoded.GetMaskGreen(),
-                                                        decoded.GetMaskBlue()));
+    EXPECT_NE(gui_test::PixelAt(frame, 8, 31),
+              wxColour(decoded.GetMaskRed(), decoded.GetMaskGreen(), decoded.GetMaskBlue()));
 }
 
 TEST_F(WorkbenchTest, FileWithoutImageReportsKeepsTitleAndEmptiesTheWindow)
@@ -501,9 +511,9 @@ TEST_F(WorkbenchTest, FileWithoutImageReportsKeepsTitleAndEmptiesTheWindow)
     ExpectEmpty(frame->GetClientSize());
 
     // Gray conversion then finds no image on show.
-    wxTEST_DIALOG(gui_test::SendCommand(frame, ID_TO_GRAY),
-                  ExpectMessageBox("Image is not loaded yet!", "Error",
-                                   wxOK | wxICON_INFORMATION, frame));
+    wxTEST_DIALOG(
+        gui_test::SendCommand(frame, ID_TO_GRAY),
+        ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION, frame));
 }
 
 TEST_F(WorkbenchTest, EmptyFileIsReported)
@@ -567,9 +577,9 @@ TEST_F(WorkbenchTest, GrayConversionShowsGrayAndKeepsTheMasterInColour)
 
 TEST_F(WorkbenchTest, GrayConversionWithoutImageReports)
 {
-    wxTEST_DIALOG(gui_test::SendCommand(frame, ID_TO_GRAY),
-                  ExpectMessageBox("Image is not loaded yet!", "Error",
-                                   wxOK | wxICON_INFORMATION, frame));
+    wxTEST_DIALOG(
+        gui_test::SendCommand(frame, ID_TO_GRAY),
+        ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION, frame));
     EXPECT_EQ(frame->pImage, nullptr);
 }
 

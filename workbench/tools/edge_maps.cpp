@@ -16,7 +16,7 @@ namespace {
 template <class Int>
 inline int angleClass(Int ex, Int ey) {
     const Int ay = ey < 0 ? -ey : ey;
-    const Int ax = -ex;  // used only when ex <= 0
+    const Int ax = -ex;                                 // used only when ex <= 0
     const int east = (ey >= 2 * ex) - (ey <= -2 * ex);  // |ey / ex| >= 2 gives +-1
     const int size = 1 + (ax >= ay) + (ax >= 8 * ay);
     const int other = ey > 0 ? size : (ey < 0 ? -size : 0);
@@ -33,9 +33,7 @@ inline int strengthOf(int squares) {
 
 }  // namespace
 
-int angleMapValue(int valueEx, int valueEy) {
-    return angleClass<std::int64_t>(valueEx, valueEy);
-}
+int angleMapValue(int valueEx, int valueEy) { return angleClass<std::int64_t>(valueEx, valueEy); }
 
 void computeEdgeMaps(const int* gray, int width, int height, int* strength, int* angle) {
     if (width <= 0 || height <= 0) return;
@@ -55,7 +53,8 @@ void computeEdgeMaps(const int* gray, int width, int height, int* strength, int*
         const int* below = gray + rowStart + w;
         copyBorderPixel(rowStart);
         for (int x = 1; x < width - 1; ++x) {
-            const int gx = (above[x + 1] + 2 * row[x + 1] + below[x + 1]) - (above[x - 1] + 2 * row[x - 1] + below[x - 1]);
+            const int gx =
+                (above[x + 1] + 2 * row[x + 1] + below[x + 1]) - (above[x - 1] + 2 * row[x - 1] + below[x - 1]);
             const int gy = (below[x - 1] + 2 * below[x] + below[x + 1]) - (above[x - 1] + 2 * above[x] + above[x + 1]);
             strength[rowStart + x] = strengthOf(gx * gx + gy * gy);
             angle[rowStart + x] = angleClass<int>(gy, -gx);  // |gx|, |gy| <= 1020

@@ -90,7 +90,8 @@ dir neighbourClass(int a, int b) { return kClassOfStep[a + 1][b + 1]; }
 int turn(dir D, int a, int b) { return kTurns.turns[D][neighbourClass(a, b)]; }
 
 float strengthTerm(int NGx, int NGy) {
-    const float diff = static_cast<float>(1024.0 - std::sqrt(static_cast<double>(std::int64_t{NGx} * NGx + std::int64_t{NGy} * NGy)));
+    const float diff =
+        static_cast<float>(1024.0 - std::sqrt(static_cast<double>(std::int64_t{NGx} * NGx + std::int64_t{NGy} * NGy)));
     return std::fabs(diff);
 }
 
@@ -101,9 +102,7 @@ float angleChangeTerm(float Ntheta, float theta) {
     return static_cast<float>(dT / kPi * 1024.0);
 }
 
-float turnTerm(dir D, int a, int b) {
-    return static_cast<float>(static_cast<double>(turn(D, a, b)) * 1024.0f / 3.0f);
-}
+float turnTerm(dir D, int a, int b) { return static_cast<float>(static_cast<double>(turn(D, a, b)) * 1024.0f / 3.0f); }
 
 float neighbourCost(float dE, float dT, float dD) {
     const float sum = dE + dT;
@@ -132,8 +131,8 @@ std::vector<Pixel> walkEdge(const int* gray, int width, int height, int startX, 
                 if (x + a == ox && y + b == oy) continue;
                 const Gradient ng = gradientAt(gray, width, x + a, y + b);
                 const float Ntheta = edgeAngle(ng.Gy, -ng.Gx);
-                const float NC = neighbourCost(strengthTerm(ng.Gx, ng.Gy), angleChangeTerm(Ntheta, theta),
-                                               turnTerm(D, a, b));
+                const float NC =
+                    neighbourCost(strengthTerm(ng.Gx, ng.Gy), angleChangeTerm(Ntheta, theta), turnTerm(D, a, b));
                 // >= lets the later neighbour of equal cost win.
                 if (C >= NC) {
                     nx = x + a;

@@ -14,8 +14,7 @@ double distanceToFirst(int x, int y, int firstX, int firstY) {
 
 CloseCheck closeCheck(bool bleftDown, double dist, int areaindex, int pointNumber) {
     if (bleftDown) return {areaindex, false, 0};
-    if (dist >= 0.0 && dist < kCloseRadius)
-        return {areaindex, true, static_cast<int>(std::floor(dist))};
+    if (dist >= 0.0 && dist < kCloseRadius) return {areaindex, true, static_cast<int>(std::floor(dist))};
     return {pointNumber, false, 0};
 }
 
@@ -31,9 +30,7 @@ OutlinePen outlinePen(bool bRed, bool bGreen, bool bCyan) {
     return OutlinePen::Default;
 }
 
-ResetState resetAfterClose(bool bleftDown) {
-    return {0, !bleftDown, false, false, false, kPointCapacity, kNoDistance};
-}
+ResetState resetAfterClose(bool bleftDown) { return {0, !bleftDown, false, false, false, kPointCapacity, kNoDistance}; }
 
 namespace detail {
 

@@ -31,9 +31,9 @@ double distanceToFirst(const Point& vertex, const Point& first) {
 
 // Result of the close check that starts every repaint.
 struct CloseCheck {
-    int pointNumber;         // new value of the window's pointNumber
-    bool reportDistance;     // write "The distance is %d" with reportedDistance
-    int reportedDistance;    // floor(dist), 0..4 when reported
+    int pointNumber;       // new value of the window's pointNumber
+    bool reportDistance;   // write "The distance is %d" with reportedDistance
+    int reportedDistance;  // floor(dist), 0..4 when reported
 };
 
 // bleftDown closes with whatever is stored; otherwise 0.0 <= dist < 5.0 does
@@ -42,9 +42,9 @@ CloseCheck closeCheck(bool bleftDown, double dist, int areaindex, int pointNumbe
 
 // What the polygon phase of a repaint does with the stored points.
 enum class PolygonPhase {
-    Nothing,     // no points, or more points than the close count
-    OpenOutline, // draw the polyline of the stored points
-    Close,       // draw it, draw the closing edge, measure and reset
+    Nothing,      // no points, or more points than the close count
+    OpenOutline,  // draw the polyline of the stored points
+    Close,        // draw it, draw the closing edge, measure and reset
 };
 PolygonPhase polygonPhase(int areaindex, int pointNumber);
 
