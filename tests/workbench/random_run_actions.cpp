@@ -96,15 +96,23 @@ std::string RandomRun::PerformCommand(const Action& a)
 {
     const Message message = model_.MessageForCommand(a.id);
     messages_ += message != Message::None;
+    bool focused = true;
     WithMessage(message, frame_, [&] {
         if (!a.real) {
             gui_test::SendCommand(frame_, a.id);
             return;
         }
+        // A slider window shown since may hold the keyboard focus; the key
+        // goes wherever the X server has the focus when it arrives.
         frame_->Raise();
-        gui_test::PressKey(AltKeyOf(a.id), wxMOD_ALT);
-        gui_test::WaitFor([&] { return !heardCommands_.empty(); });
+        focused = gui_test::WaitFor([&] { return frame_->IsActive(); });
+        if (focused) {
+            gui_test::PressKey(AltKeyOf(a.id), wxMOD_ALT);
+            gui_test::WaitFor([&] { return !heardCommands_.empty(); });
+        }
     });
+    if (!focused)
+        return "the main window never took the keyboard focus";
     if (heardCommands_ != std::vector<int>{a.id}) {
         std::ostringstream out;
         out << "the window received commands {";
