@@ -8,7 +8,10 @@
 #include <wx/stdstream.h>
 #include <wx/wfstream.h>
 
+#include <memory>
+
 #include "image_header.h"
+#include "image_processor.h"
 #include "messages.h"
 
 namespace viewer {
@@ -118,6 +121,15 @@ LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
     }
     dialog->Destroy();
     return result;
+}
+
+wxImage* GrayImageOf(const wxImage* image)
+{
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    std::unique_ptr<int[]> buffer(new int[static_cast<size_t>(width) * height]);
+    wxImage2grayBuffer(image, buffer.get());
+    return grayBuffer2wxImage(buffer.get(), width, height);
 }
 
 }  // namespace viewer

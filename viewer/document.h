@@ -14,6 +14,10 @@ namespace viewer {
 // is masterImage (which owns it). next may be null (nothing on show).
 void ReplaceShown(wxImage*& pImage, wxImage* masterImage, wxImage* next);
 
+// The gray conversion command's picture: a new gray image of image, made
+// through a gray buffer.
+wxImage* GrayImageOf(const wxImage* image);
+
 // Frees both images (once if they are one object) and nulls both pointers.
 void FreeDocument(wxImage*& pImage, wxImage*& masterImage);
 

@@ -176,13 +176,7 @@ void MyFrame::OnToGray(wxCommandEvent&)
         viewer::ShowNotLoaded(this);
         return;
     }
-    const int width = pImage->GetWidth();
-    const int height = pImage->GetHeight();
-    int* buffer = new int[static_cast<size_t>(width) * height];
-    wxImage2grayBuffer(pImage, buffer);
-    wxImage* gray = grayBuffer2wxImage(buffer, width, height);
-    delete[] buffer;
-    ReplaceShownImage(gray);
+    ReplaceShownImage(viewer::GrayImageOf(pImage));
     Refresh(true);
 }
 
