@@ -136,30 +136,13 @@ TEST_F(StarterTest, StartsWithGreetingEmptySecondFieldAndThreeMenus)
     EXPECT_EQ(S(tools->GetToolByPos(1)->GetShortHelp()), "undo");
 }
 
-// Presses key, then Alt-L as a sentinel, and returns the commands before it.
-std::vector<int> CommandsOfKey(wxFrame* frame, int key, int modifiers)
-{
-    gui_test::MenuEventRecorder recorder(frame, /*consume=*/true);
-    frame->Raise();
-    gui_test::PressKey(key, modifiers);
-    gui_test::PressKey('l', wxMOD_ALT);
-    const size_t sentinel = (key == 'l' && modifiers == wxMOD_ALT) ? 2 : 1;
-    const bool arrived = gui_test::WaitFor(
-        [&] { return static_cast<size_t>(recorder.Count(ID_LOWPASS)) >= sentinel; });
-    EXPECT_TRUE(arrived) << "the sentinel Alt-L never arrived";
-    std::vector<int> ids = recorder.ids();
-    if (arrived)
-        ids.pop_back();
-    return ids;
-}
-
 TEST_F(StarterTest, KeysRunTheirCommandsAndAltTRunsNothing)
 {
-    EXPECT_EQ(CommandsOfKey(frame, 'l', wxMOD_ALT), std::vector<int>{ID_LOWPASS});
-    EXPECT_EQ(CommandsOfKey(frame, 'o', wxMOD_CONTROL), std::vector<int>{wxID_OPEN});
-    EXPECT_EQ(CommandsOfKey(frame, 'x', wxMOD_ALT), std::vector<int>{wxID_EXIT});
-    EXPECT_EQ(CommandsOfKey(frame, WXK_F1, 0), std::vector<int>{wxID_ABOUT});
-    EXPECT_EQ(CommandsOfKey(frame, 't', wxMOD_ALT), std::vector<int>{});
+    EXPECT_EQ(gui_test::CommandsOfKey(frame, 'l', wxMOD_ALT), std::vector<int>{ID_LOWPASS});
+    EXPECT_EQ(gui_test::CommandsOfKey(frame, 'o', wxMOD_CONTROL), std::vector<int>{wxID_OPEN});
+    EXPECT_EQ(gui_test::CommandsOfKey(frame, 'x', wxMOD_ALT), std::vector<int>{wxID_EXIT});
+    EXPECT_EQ(gui_test::CommandsOfKey(frame, WXK_F1, 0), std::vector<int>{wxID_ABOUT});
+    EXPECT_EQ(gui_test::CommandsOfKey(frame, 't', wxMOD_ALT), std::vector<int>{});
 }
 
 TEST_F(StarterTest, AboutShowsTheVersion)

@@ -102,6 +102,11 @@ void PressKey(int keycode, int modifiers = 0);
 // pointer is parked again so no tooltip covers the window.
 void ClickAt(wxWindow* window, const wxPoint& client, int button = wxMOUSE_BTN_LEFT);
 
+// Presses key for real, then Alt-L as a sentinel (both programs bind it to
+// Lowpass), and returns the commands that reached frame before the sentinel;
+// the frame's handlers don't run.
+std::vector<int> CommandsOfKey(wxFrame* frame, int key, int modifiers);
+
 // Counts paint events of a window (the paint is still handled normally).
 class PaintCounter {
 public:

@@ -88,6 +88,23 @@ void ClickAt(wxWindow* window, const wxPoint& client, int button)
     ParkPointer();
 }
 
+std::vector<int> CommandsOfKey(wxFrame* frame, int key, int modifiers)
+{
+    constexpr int kLowpass = 101;
+    MenuEventRecorder recorder(frame, /*consume=*/true);
+    frame->Raise();
+    PressKey(key, modifiers);
+    PressKey('l', wxMOD_ALT);
+    const size_t sentinel = (key == 'l' && modifiers == wxMOD_ALT) ? 2 : 1;
+    const bool arrived =
+        WaitFor([&] { return static_cast<size_t>(recorder.Count(kLowpass)) >= sentinel; });
+    EXPECT_TRUE(arrived) << "the sentinel Alt-L never arrived";
+    std::vector<int> ids = recorder.ids();
+    if (arrived)
+        ids.pop_back();
+    return ids;
+}
+
 PaintCounter::PaintCounter(wxWindow* window) : window_(window)
 {
     window_->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);

@@ -343,22 +343,6 @@ struct KeyRow {
 
 // Presses key, then Alt-L as a sentinel; the commands that arrived before the
 // sentinel's 101 are what the key ran.
-std::vector<int> CommandsOfKey(wxFrame* frame, int key, int modifiers)
-{
-    gui_test::MenuEventRecorder recorder(frame, /*consume=*/true);
-    frame->Raise();
-    gui_test::PressKey(key, modifiers);
-    gui_test::PressKey('l', wxMOD_ALT);
-    const size_t sentinel = (key == 'l' && modifiers == wxMOD_ALT) ? 2 : 1;
-    const bool arrived = gui_test::WaitFor(
-        [&] { return static_cast<size_t>(recorder.Count(ID_LOWPASS)) >= sentinel; });
-    EXPECT_TRUE(arrived) << "the sentinel Alt-L never arrived";
-    std::vector<int> ids = recorder.ids();
-    if (arrived)
-        ids.pop_back();
-    return ids;
-}
-
 TEST_F(WorkbenchTest, AcceleratorsRunTheirCommandsFromRealKeys)
 {
     const std::vector<KeyRow> keys = {
@@ -369,13 +353,13 @@ TEST_F(WorkbenchTest, AcceleratorsRunTheirCommandsFromRealKeys)
         {"Alt-D", 'd', wxMOD_ALT, ID_EDGE_FOLLOWER}, {"F1", WXK_F1, 0, wxID_ABOUT},
     };
     for (const KeyRow& row : keys)
-        EXPECT_EQ(CommandsOfKey(frame, row.key, row.modifiers), std::vector<int>{row.id})
+        EXPECT_EQ(gui_test::CommandsOfKey(frame, row.key, row.modifiers), std::vector<int>{row.id})
             << row.name;
 }
 
 TEST_F(WorkbenchTest, AltARunsAddEmUpNotAreaCalculation)
 {
-    EXPECT_EQ(CommandsOfKey(frame, 'a', wxMOD_ALT), std::vector<int>{ID_ADD});
+    EXPECT_EQ(gui_test::CommandsOfKey(frame, 'a', wxMOD_ALT), std::vector<int>{ID_ADD});
 }
 
 TEST_F(WorkbenchTest, AltTRunsTheEdgeTracerNotTheSubmenuEntry)
@@ -383,9 +367,9 @@ TEST_F(WorkbenchTest, AltTRunsTheEdgeTracerNotTheSubmenuEntry)
     wxMenuItem* tracer = frame->GetMenuBar()->FindItem(ID_EDGE_TRACER);
     ASSERT_NE(tracer, nullptr);
     EXPECT_FALSE(tracer->IsChecked());
-    EXPECT_EQ(CommandsOfKey(frame, 't', wxMOD_ALT), std::vector<int>{ID_EDGE_TRACER});
+    EXPECT_EQ(gui_test::CommandsOfKey(frame, 't', wxMOD_ALT), std::vector<int>{ID_EDGE_TRACER});
     EXPECT_TRUE(tracer->IsChecked()) << "choosing the edge tracer toggles its check mark";
-    EXPECT_EQ(CommandsOfKey(frame, 't', wxMOD_ALT), std::vector<int>{ID_EDGE_TRACER});
+    EXPECT_EQ(gui_test::CommandsOfKey(frame, 't', wxMOD_ALT), std::vector<int>{ID_EDGE_TRACER});
     EXPECT_FALSE(tracer->IsChecked());
 }
 
