@@ -240,7 +240,10 @@ protected:
         case Way::ForcedClose: w.frame->Close(true); break;
         case Way::ExitCommand: w.Run(wxID_EXIT); break;
         case Way::AltX:
+            // Slider and result windows shown since may hold the keyboard
+            // focus, and a result window runs its own Exit on Alt-X.
             w.frame->Raise();
+            GUI_WAIT_FOR(w.frame->IsActive());
             gui_test::PressKey('x', wxMOD_ALT);
             break;
         }
