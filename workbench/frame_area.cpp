@@ -52,8 +52,10 @@ void MyFrame::OnRButton(wxMouseEvent& event)
     areaborder[areaindex] = stored;
     if (areaindex > 0)
         dist = polygon::distanceToFirst(stored, areaborder[0]);
-    SetStatusText(wxString::Format("(%d,%d,%d)", click.x, click.y, static_cast<int>(dist)), 1);
+    // Count the point before writing the status bar: on wxGTK that write can
+    // run a pending repaint, whose close check must see the point.
     ++areaindex;
+    SetStatusText(wxString::Format("(%d,%d,%d)", click.x, click.y, static_cast<int>(dist)), 1);
     Refresh(true);
 }
 
