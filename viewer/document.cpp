@@ -100,7 +100,7 @@ void FreeDocument(wxImage*& pImage, wxImage*& masterImage)
 LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
 {
     wxFileDialog* dialog = new wxFileDialog(nullptr, "Choose a file to load ...", "", "",
-                                            "*.tif;*.gif;*.jpg", wxFD_OPEN);
+                                            kOpenFileWildcard, wxFD_OPEN);
     LoadResult result = LoadResult::Cancelled;
     if (dialog->ShowModal() == wxID_OK) {
         const wxString path = dialog->GetPath();

@@ -34,10 +34,18 @@ enum class LoadResult {
 // too much, or that a reader cannot find whole, is refused before decoding.
 wxImage* ReadImageFile(const wxString& path);
 
-// File -> Open: the file dialog ("Choose a file to load ...",
-// "*.tif;*.gif;*.jpg", wxFD_OPEN, no parent), then the read, with the format
-// taken from the file's content (ReadImageFile). Only the program's message box
-// reports a failure.
+// The open dialog's filters: first (the default) TIFF, GIF and JPEG by their
+// short and long extensions in any letter case, spelt out letter by letter since
+// GTK matches patterns case-sensitively; then every file, for the other formats
+// the readers understand.
+inline constexpr char kOpenFileWildcard[] =
+    "TIFF, GIF and JPEG images|"
+    "*.[tT][iI][fF];*.[tT][iI][fF][fF];*.[gG][iI][fF];*.[jJ][pP][gG];*.[jJ][pP][eE][gG]|"
+    "All files|*";
+
+// File -> Open: the file dialog ("Choose a file to load ...", kOpenFileWildcard,
+// wxFD_OPEN, no parent), then the read, with the format taken from the file's
+// content (ReadImageFile). Only the program's message box reports a failure.
 LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage);
 
 }  // namespace viewer

@@ -69,19 +69,25 @@ private:
 };
 
 // Expects the programs' file-open dialog (no parent, "Choose a file to load
-// ...", "*.tif;*.gif;*.jpg", wxFD_OPEN). With OK it sets path and waits until
-// the dialog reports it; Cancel() ends it with wxID_CANCEL.
+// ...", viewer::kOpenFileWildcard with its first filter selected, wxFD_OPEN).
+// With OK it selects the filter at index filter, as the dialog's filter box
+// does, sets path and waits until the dialog reports it; Cancel() ends it with
+// wxID_CANCEL; Inspect() hands the dialog, before it would be shown, to inspect
+// and then cancels it.
 class ExpectOpenDialog : public wxExpectModalBase<wxFileDialog, ExpectOpenDialog> {
 public:
-    explicit ExpectOpenDialog(const wxString& path);
+    explicit ExpectOpenDialog(const wxString& path, int filter = 0);
     static ExpectOpenDialog Cancel();
+    static ExpectOpenDialog Inspect(std::function<void(wxFileDialog*)> inspect);
 
 protected:
     int OnInvoked(wxFileDialog* dlg) const override;
 
 private:
     wxString path_;
+    int filter_;
     int result_ = wxID_OK;
+    std::function<void(wxFileDialog*)> inspect_;
 };
 
 // ---- windows, commands and input -----------------------------------------

@@ -1,4 +1,7 @@
 // Hooked modal dialogs: failures go to GoogleTest, unexpected ones are cancelled.
+#include <utility>
+
+#include "document.h"
 #include "gui_test.h"
 
 namespace gui_test {
@@ -57,7 +60,9 @@ wxString ExpectMessageBox::GetDefaultDescription() const
     return "message box \"" + caption_ + "\": \"" + message_ + "\"";
 }
 
-ExpectOpenDialog::ExpectOpenDialog(const wxString& path) : path_(path) {}
+ExpectOpenDialog::ExpectOpenDialog(const wxString& path, int filter) : path_(path), filter_(filter)
+{
+}
 
 ExpectOpenDialog ExpectOpenDialog::Cancel()
 {
@@ -66,16 +71,28 @@ ExpectOpenDialog ExpectOpenDialog::Cancel()
     return e;
 }
 
+ExpectOpenDialog ExpectOpenDialog::Inspect(std::function<void(wxFileDialog*)> inspect)
+{
+    ExpectOpenDialog e = Cancel();
+    e.inspect_ = std::move(inspect);
+    return e;
+}
+
 int ExpectOpenDialog::OnInvoked(wxFileDialog* dlg) const
 {
     // The programs pass no parent; the toolkit itself then parents the dialog to
     // the active window, so GetParent() cannot show it.
     EXPECT_EQ(S(dlg->GetMessage()), "Choose a file to load ...");
-    EXPECT_EQ(S(dlg->GetWildcard()), "*.tif;*.gif;*.jpg");
+    EXPECT_EQ(S(dlg->GetWildcard()), viewer::kOpenFileWildcard);
+    EXPECT_EQ(dlg->GetFilterIndex(), 0);
     EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN));
     EXPECT_EQ(S(dlg->GetDirectory()), "");
+    if (inspect_)
+        inspect_(dlg);
     if (result_ != wxID_OK)
         return result_;
+    dlg->SetFilterIndex(filter_);
+    EXPECT_EQ(dlg->GetFilterIndex(), filter_) << "the dialog has no filter " << filter_;
     dlg->SetPath(path_);
     // On GTK 3 the chooser takes a few ms before GetPath() reports the path.
     EXPECT_TRUE(WaitFor([&] { return dlg->GetPath() == path_; }, 2000))
