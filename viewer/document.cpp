@@ -39,9 +39,10 @@ bool FormatOf(wxBitmapType type, ImageFormat& format)
 
 // Whether a reader that will try the file (every one whose signature test
 // passes, in turn, until one succeeds) finds a header that claims a size that
-// cannot be shown, or no whole header: such a reader fails anyway, and some
-// assert on the way ("P6" alone). Files that cannot be opened are left to the
-// read itself.
+// cannot be shown, no whole header, or raw pixels that the file is too short
+// to hold: such a reader fails anyway, or decodes for seconds into gigabytes,
+// and some assert on the way ("P6" alone). Files that cannot be opened are left
+// to the read itself.
 bool HeaderRefused(const wxString& path)
 {
     wxFileInputStream file(path);
@@ -57,7 +58,7 @@ bool HeaderRefused(const wxString& path)
         wxStdInputStream in(file);
         const ClaimedSize size = ReadClaimedSize(in, format);
         file.SeekI(0);
-        if (!size.known || !IsOpenableSize(size.width, size.height))
+        if (!size.known || !IsOpenableSize(size.width, size.height) || size.cut_short)
             return true;
     }
     return false;

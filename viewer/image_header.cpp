@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <string>
 
 namespace viewer {
 namespace {
@@ -58,6 +60,28 @@ void Widen(ClaimedSize& all, const ClaimedSize& one)
 std::int64_t Signed32(std::uint64_t v)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+// The length of the content; never short where the stream cannot tell.
+std::uint64_t Length(std::istream& in)
+{
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    return end < 0 ? UINT64_MAX : static_cast<std::uint64_t>(end);
+}
+
+std::uint64_t Times(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t product;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+// Whether the content ends before `end`, the end of the raw pixels (0: the
+// reader decompresses, or refuses the header first, so it stays the judge).
+bool EndsBefore(std::istream& in, std::uint64_t end)
+{
+    return end > 0 && Length(in) < end;
 }
 
 ClaimedSize Png(std::istream& in, std::uint64_t at = 0)
@@ -144,13 +168,90 @@ ClaimedSize Pcx(std::istream& in)
     return Known(extent(4), extent(6));
 }
 
+// Where the last pixel byte of an uncompressed BMP lies for the reader: after
+// the headers, the palette and any gap up to the data offset, with rows padded
+// to 4 bytes (the last row's padding is not read).
+std::uint64_t BmpPixelsEnd(std::istream& in)
+{
+    unsigned char h[50];
+    if (!ReadAt(in, 0, h, 26))
+        return 0;
+    const std::int64_t offset = Signed32(Little(h + 10, 4));
+    const std::int64_t info = Signed32(Little(h + 14, 4));
+    std::int64_t width, height, bpp, colours = 0, header_end;
+    if (info == 12) {
+        width = static_cast<std::int16_t>(Little(h + 18, 2));
+        height = static_cast<std::int16_t>(Little(h + 20, 2));
+        bpp = static_cast<std::int64_t>(Little(h + 24, 2));
+        header_end = 26;
+    } else {
+        if (!ReadAt(in, 0, h, sizeof h))
+            return 0;
+        width = Signed32(Little(h + 18, 4));
+        height = Signed32(Little(h + 22, 4));
+        bpp = static_cast<std::int64_t>(Little(h + 28, 2));
+        const std::int64_t compression = Signed32(Little(h + 30, 4));
+        if (compression != 0 && compression != 3)  // RGB or bit fields; else RLE
+            return 0;
+        colours = Signed32(Little(h + 46, 4));
+        // The bit fields' masks, then whatever a later header adds, are skipped.
+        header_end = 14 + std::max<std::int64_t>(info, compression == 3 ? 56 : 40);
+    }
+    const bool depth_known =
+        bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+    if (!depth_known || colours < 0 || colours > 256)
+        return 0;
+    if (colours == 0 && bpp < 16)
+        colours = std::int64_t{1} << bpp;
+    const std::int64_t palette = colours * (info == 12 ? 3 : 4);
+    std::int64_t start = header_end + palette;
+    // The reader counts the header as its declared size when it seeks to the data.
+    if (14 + info + palette < offset)
+        start += offset - (14 + info + palette);
+    const std::int64_t rows = height < 0 ? -height : height;
+    if (width <= 0 || width > 32767 || rows == 0 || rows > 32767)
+        return 0;  // the reader refuses it before any pixel
+    const std::int64_t bits = width * bpp;
+    return static_cast<std::uint64_t>(start + (rows - 1) * ((bits + 31) / 32 * 4) + (bits + 7) / 8);
+}
+
+ClaimedSize Bmp(std::istream& in)
+{
+    ClaimedSize size = DibHeader(in, 14, false);
+    if (size.known)
+        size.cut_short = EndsBefore(in, BmpPixelsEnd(in));
+    return size;
+}
+
+// The TGA reader takes the image as the header's size less its origin, and
+// reads a palette only where the colour map type says so.
+std::uint64_t TgaPixelsEnd(const unsigned char* h)
+{
+    const int type = h[2], palette_bits = h[7];
+    if (type < 1 || type > 3)  // colour-mapped, true-colour and gray; not RLE
+        return 0;
+    const auto width = static_cast<std::int64_t>(Little(h + 12, 2) - Little(h + 8, 2));
+    const auto height = static_cast<std::int64_t>(Little(h + 14, 2) - Little(h + 10, 2));
+    if (width <= 0 || height <= 0)
+        return 0;
+    std::uint64_t palette = 0;
+    if (h[1] == 1) {
+        if (palette_bits != 15 && palette_bits != 16 && palette_bits != 24 && palette_bits != 32)
+            return 0;
+        palette = Little(h + 5, 2) * (palette_bits == 15 ? 2 : palette_bits / 8);
+    }
+    return 18 + h[0] + palette + static_cast<std::uint64_t>(width * height * (h[16] / 8));
+}
+
 ClaimedSize Tga(std::istream& in)
 {
     unsigned char h[18];
     if (!ReadAt(in, 0, h, sizeof h))
         return {};
-    return Known(static_cast<std::int64_t>(Little(h + 12, 2)),
-                 static_cast<std::int64_t>(Little(h + 14, 2)));
+    ClaimedSize size = Known(static_cast<std::int64_t>(Little(h + 12, 2)),
+                             static_cast<std::int64_t>(Little(h + 14, 2)));
+    size.cut_short = EndsBefore(in, TgaPixelsEnd(h));
+    return size;
 }
 
 // FORM ... ILBM: the BMHD chunk.
@@ -189,14 +290,100 @@ bool ReadDecimal(std::istream& in, bool hash_comments, std::int64_t& value)
     return true;
 }
 
+// The PNM header as the toolkit's reader reads it, as text: the rest of the
+// "Pn" line is skipped, '#' lines count only where it looks for them (before
+// the signature, the width and the maximum), and each number is a word up to
+// a blank or a line end, read by strtoul and cut to 32 bits. Outside comments
+// only ASCII is taken: its text decoder could take other bytes for a
+// byte-order mark and read the numbers in another encoding.
+class PnmText {
+public:
+    explicit PnmText(std::istream& in) : in_(in)
+    {
+        in_.clear();
+        in_.seekg(0);
+    }
+    std::uint64_t Position() const { return position_; }
+    bool Plain() const { return plain_; }
+
+    int Get(bool text = true)
+    {
+        const int c = in_.get();
+        if (c == EOF)
+            return EOF;
+        ++position_;
+        if (c == 0 || (text && c >= 0x80))
+            plain_ = false;  // a NUL fails the reader's line reading
+        return c;
+    }
+    // Up to '\n', or '\r' and a '\n' right after it.
+    void SkipLine(bool comment)
+    {
+        for (int c = Get(!comment); c != EOF && c != 0 && c != '\n'; c = Get(!comment)) {
+            if (c == '\r') {
+                if (in_.peek() == '\n')
+                    Get();
+                return;
+            }
+        }
+    }
+    void SkipComments()
+    {
+        while (in_.peek() == '#')
+            SkipLine(true);
+    }
+    // False if the content ends (or fails) before the word.
+    bool Word(std::uint32_t& value)
+    {
+        int c = Get();
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            c = Get();
+        if (c == EOF || c == 0)
+            return false;
+        std::string word(1, static_cast<char>(c));
+        for (c = Get(); c != EOF && c != 0 && c != ' ' && c != '\t' && c != '\n'; c = Get()) {
+            if (c == '\r') {
+                if (in_.peek() == '\n')
+                    Get();
+                break;
+            }
+            word += static_cast<char>(c);
+        }
+        value = static_cast<std::uint32_t>(std::strtoul(word.c_str(), nullptr, 10));
+        return true;
+    }
+
+private:
+    std::istream& in_;
+    std::uint64_t position_ = 0;
+    bool plain_ = true;
+};
+
 ClaimedSize Pnm(std::istream& in)
 {
-    in.clear();
-    in.seekg(2);  // "P1" to "P6"
-    std::int64_t width, height;
-    if (!in || !ReadDecimal(in, true, width) || !ReadDecimal(in, true, height))
+    PnmText text(in);
+    text.SkipComments();
+    if (text.Get() != 'P')
         return {};
-    return Known(width, height);
+    const int kind = text.Get();  // the reader knows ASCII and binary gray and RGB
+    if (kind != '2' && kind != '3' && kind != '5' && kind != '6')
+        return {};
+    text.SkipLine(false);
+    text.SkipComments();
+    std::uint32_t width, height, maxval;
+    if (!text.Word(width) || !text.Word(height))
+        return {};
+    text.SkipComments();
+    if (!text.Word(maxval) || !text.Plain())
+        return {};
+    ClaimedSize size = Known(width, height);
+    // A binary sample is one byte whatever the maximum; an ASCII one at least a
+    // digit and the blank that ends it (the reader fails at the end of the file
+    // even after the last one).
+    const bool rgb = kind == '3' || kind == '6';
+    const std::uint64_t samples = Times(Times(width, height), rgb ? 3 : 1);
+    size.cut_short = Length(in) - text.Position() < Times(samples, kind < '5' ? 2 : 1);
+    return size;
 }
 
 // The first string of the C array: "width height colours chars-per-pixel".
@@ -377,7 +564,7 @@ ClaimedSize ReadClaimedSize(std::istream& in, ImageFormat format)
         const bool little = s[0] == 'I';
         return Tiff(in, little, (little ? s[2] : s[3]) == 43);
     }
-    case ImageFormat::Bmp: return DibHeader(in, 14, false);
+    case ImageFormat::Bmp: return Bmp(in);
     case ImageFormat::Ico:
     case ImageFormat::Cur: return Icons(in, 0);
     case ImageFormat::Ani: return Ani(in);

@@ -2,8 +2,9 @@
 // decoding, and the largest image the programs can open, show and filter.
 //
 // The toolkit's readers allocate whatever a header claims and then decode for
-// seconds into gigabytes, or assert, so a lying header is caught here. The
-// reader stays the judge of everything else.
+// seconds into gigabytes, or assert, so a lying header is caught here, and so
+// is a file too short for the raw pixels its header announces. The reader
+// stays the judge of everything else, compressed pixel data included.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct ClaimedSize {
     bool known = false;  // false: the header is cut short or malformed, so unreadable
     std::int64_t width = 0;
     std::int64_t height = 0;
+    // Raw pixel data (binary and ASCII PNM, uncompressed BMP and TGA): the file
+    // ends before the bytes that the reader needs for every pixel.
+    bool cut_short = false;
 };
 
 // The size that the header of content in the given format claims (the

@@ -1,62 +1,24 @@
 // Sizes read from image headers, checked on files the toolkit's own writers
 // make and on hand-made headers that lie, are cut short or are malformed.
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/palette.h>
 
+#include "header_bytes.h"
 #include "image_header.h"
 
 namespace {
 
+using namespace header_test;
 using viewer::ClaimedSize;
 using viewer::ImageFormat;
-using viewer::ReadClaimedSize;
-
-using Bytes = std::string;
-
-ClaimedSize Read(const Bytes& bytes, ImageFormat format)
-{
-    std::istringstream in(bytes);
-    return ReadClaimedSize(in, format);
-}
-
-Bytes Be16(unsigned v)
-{
-    return {char(v >> 8), char(v)};
-}
-Bytes Le16(unsigned v)
-{
-    return {char(v), char(v >> 8)};
-}
-Bytes Be32(unsigned v)
-{
-    return Be16(v >> 16) + Be16(v & 0xFFFF);
-}
-Bytes Le32(unsigned v)
-{
-    return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
-
-Bytes Encode(const wxImage& image, wxBitmapType type)
-{
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, type)) << "the toolkit cannot write type " << type;
-    Bytes bytes(out.GetLength(), '\0');
-    out.CopyTo(&bytes[0], bytes.size());
-    return bytes;
-}
 
 TEST(ClaimedSize, MatchesWhatTheToolkitsWritersMake)
 {
-    wxInitAllImageHandlers();
-    if (wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr)  // added by the GUI's start-up
-        wxImage::AddHandler(new wxBMPHandler);
+    AddReaders();
     wxImage image(37, 23);
     image.SetRGB(wxRect(0, 0, 37, 23), 10, 200, 30);
     const std::vector<std::pair<wxBitmapType, ImageFormat>> formats = {
@@ -76,6 +38,7 @@ TEST(ClaimedSize, MatchesWhatTheToolkitsWritersMake)
         }
         const ClaimedSize size = Read(Encode(written, type), format);
         EXPECT_TRUE(size.known);
+        EXPECT_FALSE(size.cut_short);
         EXPECT_EQ(size.width, 37);
         EXPECT_EQ(size.height, 23);
     }
@@ -268,12 +231,20 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"PCX", F::Pcx, Pcx(0, 0, 65534, 29999), true, 65535, 30000},
         {"PCX with origin", F::Pcx, Pcx(10, 20, 109, 69), true, 100, 50},
         {"PCX with the corners swapped", F::Pcx, Pcx(100, 0, 10, 5), true, -89, 6},
-        {"PNM with comments", F::Pnm, "P6\n# made by hand\n30000  # w\n 30000\n255\n", true, 30000,
-         30000},
-        {"PNM with an absurd number", F::Pnm, "P5 99999999999999999999999 1 255\n", true,
-         INT64_MAX / 20, 1},
-        {"PNM without a height", F::Pnm, "P6 640", false, 0, 0},
-        {"PNM with a word for a size", F::Pnm, "P6 wide 480 255", false, 0, 0},
+        {"PNM: '#' lines before the signature, the width and the maximum", F::Pnm,
+         "# by hand\nP6\n# size\n30000\t30000\n# maximum\n255\n", true, 30000, 30000},
+        {"PNM: the rest of the signature line is skipped", F::Pnm, "P5 640 480 255\n7 5\n255\n",
+         true, 7, 5},
+        {"PNM on one line", F::Pnm, "P6 30000 30000 255\n", false, 0, 0},
+        {"PNM: a '#' after the width reads as 0", F::Pnm, "P6\n40 # h\n30\n255\n", true, 40, 0},
+        {"PNM with an absurd number", F::Pnm, "P5\n99999999999999999999999 1 255\n", true,
+         0xffffffffll, 1},
+        {"PNM with a negative width", F::Pnm, "P5\n-2 1 255\n", true, 0xfffffffell, 1},
+        {"PNM with a word for a size", F::Pnm, "P6\nwide 480 255\n", true, 0, 480},
+        {"PNM without a height", F::Pnm, "P6\n640", false, 0, 0},
+        {"PNM with a NUL in the size", F::Pnm, Bytes("P6\n4\0 4 255\n", 12), false, 0, 0},
+        {"PNM with a byte-order mark", F::Pnm, "P6\xff\xfe\n4 4 255\n", false, 0, 0},
+        {"PNM of a kind the reader lacks", F::Pnm, "P4\n8 8\n", false, 0, 0},
         {"TGA", F::Tga, Tga(65535, 65535), true, 65535, 65535},
         {"TGA cut short", F::Tga, Tga(5, 5).substr(0, 15), false, 0, 0},
         {"IFF", F::Iff, Iff(30000, 300), true, 30000, 300},

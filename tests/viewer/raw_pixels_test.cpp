@@ -1,0 +1,113 @@
+// Files whose pixels are stored raw are refused by the header reader when they
+// end before the last byte the toolkit's reader needs: each case holds exactly
+// that many bytes, which the reader itself opens, and is then cut by one.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include "header_bytes.h"
+#include "image_header.h"
+
+namespace {
+
+using namespace header_test;
+using viewer::ImageFormat;
+
+// A BMP file header and a 40-byte info header (12: the core one), pixel data at `offset`.
+Bytes Bmp(int w, int h, unsigned bpp, unsigned offset, unsigned info = 40, unsigned compression = 0)
+{
+    Bytes b = "BM" + Le32(0) + Le32(0) + Le32(offset) + Le32(info);
+    if (info == 12)
+        return b + Le16(w) + Le16(h) + Le16(1) + Le16(bpp);
+    return b + Le32(unsigned(w)) + Le32(unsigned(h)) + Le16(1) + Le16(bpp) + Le32(compression) +
+           Bytes(20, '\0');
+}
+
+// A TGA header: image type, colour map type and bits, the origin and size, depth.
+Bytes Tga(unsigned type, unsigned w, unsigned h, unsigned bpp, unsigned id_length = 0,
+          unsigned map = 0, unsigned map_entries = 0, unsigned map_bits = 0, unsigned x0 = 0)
+{
+    return Bytes{char(id_length), char(map), char(type)} + Le16(0) + Le16(map_entries) +
+           Bytes(1, char(map_bits)) + Le16(x0) + Le16(0) + Le16(w) + Le16(h) +
+           Bytes{char(bpp), '\x20'} + Bytes(id_length, 'i');
+}
+
+struct RawCase {
+    const char* name;
+    ImageFormat format;
+    wxBitmapType type;
+    Bytes whole;  // exactly what the reader needs
+    int width, height;
+};
+
+TEST(RawPixels, AFileOneByteShortOfItsPixelsIsCutShort)
+{
+    AddReaders();
+    using F = ImageFormat;
+    const Bytes palette4(4 * 4, '\x33');
+    const std::vector<RawCase> cases = {
+        {"PNM binary gray", F::Pnm, wxBITMAP_TYPE_PNM, "P5\n3 2\n255\n" + Bytes(6, '\x80'), 3, 2},
+        {"PNM binary RGB, CR LF lines and comments", F::Pnm, wxBITMAP_TYPE_PNM,
+         "P6\r\n# by hand\r\n3 2\r\n# max\r\n255\r\n" + Bytes(18, '\x80'), 3, 2},
+        // The reader takes one byte a sample whatever the maximum.
+        {"PNM binary RGB, 16-bit maximum", F::Pnm, wxBITMAP_TYPE_PNM,
+         "P6\n3 2\n65535\n" + Bytes(18, '\x80'), 3, 2},
+        {"PNM ASCII gray", F::Pnm, wxBITMAP_TYPE_PNM, "P2\n3 2\n255\n1 2 3\n4 5 6\n", 3, 2},
+        {"PNM ASCII RGB", F::Pnm, wxBITMAP_TYPE_PNM, "P3\n2 1\n9\n1 2 3\t4 5 6 ", 2, 1},
+        // Rows padded to 4 bytes except the last.
+        {"BMP 24-bit", F::Bmp, wxBITMAP_TYPE_BMP, Bmp(3, 2, 24, 54) + Bytes(12 + 9, '\x40'), 3, 2},
+        {"BMP 1-bit with its palette", F::Bmp, wxBITMAP_TYPE_BMP,
+         Bmp(10, 3, 1, 62) + Bytes(8, '\x7f') + Bytes(4 + 4 + 2, '\x55'), 10, 3},
+        {"BMP 8-bit, core header and 3-byte palette", F::Bmp, wxBITMAP_TYPE_BMP,
+         Bmp(5, 2, 8, 26 + 768, 12) + Bytes(768 + 8 + 5, '\x21'), 5, 2},
+        {"BMP 32-bit bit fields, V4 header, top-down", F::Bmp, wxBITMAP_TYPE_BMP,
+         Bmp(2, -2, 32, 14 + 108, 108, 3) + Le32(0xff0000) + Le32(0xff00) + Le32(0xff) + Le32(0) +
+             Bytes(52, '\0') + Bytes(16, '\x10'),
+         2, 2},
+        {"BMP with a gap before the pixels", F::Bmp, wxBITMAP_TYPE_BMP,
+         Bmp(2, 1, 24, 100) + Bytes(46 + 6, '\x40'), 2, 1},
+        {"TGA true-colour with an image ID", F::Tga, wxBITMAP_TYPE_TGA,
+         Tga(2, 3, 2, 24, 5) + Bytes(18, '\x60'), 3, 2},
+        {"TGA colour-mapped, 32-bit palette", F::Tga, wxBITMAP_TYPE_TGA,
+         Tga(1, 2, 2, 8, 0, 1, 4, 32) + palette4 + Bytes(4, '\x01'), 2, 2},
+        {"TGA gray", F::Tga, wxBITMAP_TYPE_TGA, Tga(3, 4, 1, 8) + Bytes(4, '\x70'), 4, 1},
+        // The reader takes the size less the origin.
+        {"TGA with an origin", F::Tga, wxBITMAP_TYPE_TGA,
+         Tga(2, 10, 1, 24, 0, 0, 0, 0, 7) + Bytes(9, '\x60'), 3, 1},
+    };
+    wxLogNull quiet;
+    for (const RawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const viewer::ClaimedSize whole = Read(c.whole, c.format);
+        EXPECT_TRUE(whole.known);
+        EXPECT_FALSE(whole.cut_short);
+        EXPECT_TRUE(Read(c.whole.substr(0, c.whole.size() - 1), c.format).cut_short);
+        EXPECT_FALSE(Read(c.whole + "\n", c.format).cut_short);
+        // Exactly enough for the reader itself.
+        wxMemoryInputStream in(c.whole.data(), c.whole.size());
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(in, c.type));
+        EXPECT_EQ(image.GetSize(), wxSize(c.width, c.height));
+    }
+}
+
+TEST(RawPixels, CompressedPixelsAreLeftToTheReader)
+{
+    using F = ImageFormat;
+    const std::vector<std::pair<Bytes, ImageFormat>> cut = {
+        {Bmp(64, 64, 8, 54 + 1024, 40, 1) + Bytes(1024, '\0') + Bytes("\x02\x05", 2), F::Bmp},
+        {Tga(10, 64, 64, 24) + Bytes("\x83\1\2\3", 4), F::Tga},
+    };
+    for (const auto& [bytes, format] : cut) {
+        const viewer::ClaimedSize size = Read(bytes, format);
+        EXPECT_TRUE(size.known);
+        EXPECT_EQ(size.width, 64);
+        EXPECT_FALSE(size.cut_short);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The open procedure refuses raw files too short for the pixels their header
+// claims before the toolkit's reader allocates them: without the check, each
+// of these costs the reader close to a gigabyte, cleared, so resident.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/image.h>
+
+#include "document.h"
+#include "header_bytes.h"
+
+namespace {
+
+using namespace header_test;
+
+long PeakResidentMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+class ShortFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AddReaders();
+        char pattern[] = "/tmp/short-file-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        for (const std::string& path : written)
+            unlink(path.c_str());
+        rmdir(dir.c_str());
+    }
+    wxString Write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = dir + "/" + name;
+        wxFFile file(path, "wb");
+        EXPECT_TRUE(file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size());
+        written.push_back(path);
+        return path;
+    }
+    std::string dir;
+    std::vector<std::string> written;
+};
+
+TEST_F(ShortFileTest, IsRefusedWithoutALargeAllocation)
+{
+    // 25999 x 11538 is within the size limits: only the length gives them away.
+    const Bytes pnm_size = "25999 11538\n255\n";
+    const Bytes bmp = "BM" + Le32(0) + Le32(0) + Le32(54) + Le32(40) + Le32(20000) + Le32(14000) +
+                      Le16(1) + Le16(24) + Bytes(24, '\0');
+    const Bytes tga = Bytes("\0\0\x02", 3) + Bytes(9, '\0') + Le16(20000) + Le16(14000) + "\x18 ";
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"short.ppm", "P6\n" + pnm_size + Bytes(4096, '\x40')},
+        {"short.pgm", "P5\n" + pnm_size + Bytes(4096, '\x40')},
+        {"short-ascii.ppm", "P3\n" + pnm_size + "1 2 3 4 5 6\n"},
+        {"short-ascii.pgm", "P2\n" + pnm_size + "1 2 3 4 5 6\n"},
+        {"short.bmp", bmp + Bytes(4096, '\x40')},
+        {"short.tga", tga + Bytes(4096, '\x40')},
+    };
+    const long before = PeakResidentMb();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(viewer::ReadImageFile(Write(name, bytes)), nullptr);
+    }
+    EXPECT_LT(PeakResidentMb() - before, 64);
+
+    // The same kinds of file, whole, still open.
+    const std::vector<std::pair<Bytes, wxSize>> whole = {
+        {"P6\n2 2\n255\n" + Bytes(12, '\x40'), wxSize(2, 2)},
+        {"P2\n3 1\n255\n1 2 3\n", wxSize(3, 1)},
+    };
+    for (const auto& [bytes, size] : whole) {
+        wxImage* image = viewer::ReadImageFile(Write("whole.pnm", bytes));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetSize(), size);
+        delete image;
+    }
+}
+
+}  // namespace
