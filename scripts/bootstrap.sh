@@ -11,7 +11,7 @@ packages=(
   dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libbenchmark-dev libopencv-dev)
+  packages+=(libbenchmark-dev libopencv-dev libxtst-dev)
 fi
 
 missing=()

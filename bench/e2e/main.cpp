@@ -1,0 +1,111 @@
+// End-to-end latency of the workbench as its user meets it: from the key press or click, sent through XTEST
+// to a real workbench on a private Xvfb, to the moment a chosen pixel of the screen shows the result. The
+// program is a black box; what each command must show is computed here with the same library calls.
+//
+//   e2e_latency PATH/TO/workbench [--repetitions N] [--size WxH]... [--keep]
+#include <unistd.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "allocator_tuning.h"
+#include "processes.h"
+#include "report.h"
+#include "size_run.h"
+#include "x_screen.h"
+
+namespace {
+
+using namespace e2e;
+
+const PictureSize kPhotoSize = {4000, 3000};
+const std::vector<PictureSize> kSizes = {{1920, 1080}, kPhotoSize, {8000, 6000}};
+
+void usage() {
+    std::fprintf(stderr, "usage: e2e_latency PATH/TO/workbench [--repetitions N (>= 5)] [--size WxH]... [--keep]\n");
+    std::exit(2);
+}
+
+void measure(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
+    XServer server(options.workDir + "/xvfb.log");
+    Screen screen(server.name());
+    if (screen.width() != 1920 || screen.height() != 1080) throw std::runtime_error("the X screen is not 1920 x 1080");
+    for (const PictureSize& size : sizes) {
+        SizeRun run(screen, server, options, size, results);
+        run.prepare();
+        run.start();
+        results.memory.push_back({"Xvfb, " + size.name() + " picture shown", run.serverPeakKb()});
+        run.filters();
+        run.slider();
+        if (size.width == kPhotoSize.width && size.height == kPhotoSize.height) {
+            run.edgeTracer();
+            run.edgeFollower();
+            run.openPhoto();
+        }
+        run.finish();
+    }
+    results.memory.push_back({"Xvfb, after the whole run", peakRssKb(server.pid())});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    killChildrenOnSignal();
+    RunOptions options;
+    std::vector<PictureSize> sizes;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--repetitions" && i + 1 < argc) {
+            options.repetitions = std::atoi(argv[++i]);
+        } else if (arg == "--size" && i + 1 < argc) {
+            PictureSize size{};
+            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2) usage();
+            sizes.push_back(size);
+        } else if (arg == "--keep") {
+            keep = true;
+        } else if (options.program.empty() && arg[0] != '-') {
+            options.program = std::filesystem::absolute(arg).string();
+        } else {
+            usage();
+        }
+    }
+    if (options.program.empty() || options.repetitions < 5) usage();
+    if (access(options.program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "no program at %s\n", options.program.c_str());
+        return 2;
+    }
+    if (sizes.empty()) sizes = kSizes;
+
+    // As the program does at start-up, so that the library's own times are taken the same way.
+    tuneAllocatorForImages();
+    wxInitializer toolkit;
+    wxInitAllImageHandlers();
+    char dir[] = "/tmp/e2e-latency-XXXXXX";
+    if (mkdtemp(dir) == nullptr) return 1;
+    options.workDir = dir;
+
+    Results results;
+    int status = 0;
+    const auto start = Clock::now();
+    try {
+        measure(options, sizes, results);
+        printTable(results, options.program);
+        std::printf("\nWhole run: %.0f s\n", msBetween(start, Clock::now()) / 1000);
+        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "e2e_latency: %s\n", e.what());
+        status = 1;
+    }
+    if (keep || status != 0)
+        std::fprintf(stderr, "pictures and logs kept in %s\n", dir);
+    else
+        std::filesystem::remove_all(dir);
+    return status;
+}

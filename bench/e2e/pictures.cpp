@@ -1,0 +1,118 @@
+#include "pictures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+// 0 -> 255 -> 0 over 512 pixels: no step anywhere.
+std::uint8_t triangle(int t) {
+    const int phase = t % 512;
+    return static_cast<std::uint8_t>(phase < 256 ? phase : 511 - phase);
+}
+
+}  // namespace
+
+std::unique_ptr<wxImage> makePicture(PictureSize size) {
+    auto picture = std::make_unique<wxImage>(size.width, size.height, false);
+    unsigned char* data = picture->GetData();
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            unsigned char* p = data + 3 * (static_cast<std::size_t>(y) * size.width + x);
+            if (x < kNoiseBlock && y < kNoiseBlock) {
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                p[0] = static_cast<unsigned char>(state);
+                p[1] = static_cast<unsigned char>(state >> 8);
+                p[2] = static_cast<unsigned char>(state >> 16);
+            } else if (x >= kEdgeColumn - 48 && x < kEdgeColumn + 48) {
+                const unsigned char level = x < kEdgeColumn ? 255 : 0;
+                p[0] = p[1] = p[2] = level;
+            } else {
+                p[0] = triangle(x);
+                p[1] = triangle(2 * y + 64);
+                p[2] = triangle(x + y);
+            }
+        }
+    }
+    return picture;
+}
+
+void saveImage(const wxImage& image, const std::string& path, wxBitmapType type) {
+    if (!image.SaveFile(path, type)) throw std::runtime_error("cannot write " + path);
+}
+
+Rgb colourAt(const wxImage& image, Point p) {
+    const unsigned char* c = image.GetData() + 3 * (static_cast<std::size_t>(p.y) * image.GetWidth() + p.x);
+    return {c[0], c[1], c[2]};
+}
+
+std::optional<Point> locate(const Shot& shot, const wxImage& picture) {
+    const Rect& area = shot.area;
+    const Rect mark = kLandmark;
+    const Rgb first = colourAt(picture, {mark.x, mark.y});
+    for (int y = area.y; y + mark.height <= area.y + area.height; ++y) {
+        for (int x = area.x; x + mark.width <= area.x + area.width; ++x) {
+            if (shot.at(x, y) != first) continue;
+            bool same = true;
+            for (int j = 0; j < mark.height && same; ++j)
+                for (int i = 0; i < mark.width && same; ++i)
+                    same = shot.at(x + i, y + j) == colourAt(picture, {mark.x + i, mark.y + j});
+            if (same) return Point{x - mark.x, y - mark.y};
+        }
+    }
+    return std::nullopt;
+}
+
+Point pickPixel(Rect visible, const std::function<bool(Point)>& accept) {
+    constexpr int kMargin = 8;
+    constexpr int kStep = 5;
+    const int cx = visible.x + visible.width / 2, cy = visible.y + visible.height / 2;
+    std::vector<Point> candidates;
+    for (int y = visible.y + kMargin; y < visible.y + visible.height - kMargin; y += kStep)
+        for (int x = visible.x + kMargin; x < visible.x + visible.width - kMargin; x += kStep)
+            candidates.push_back({x, y});
+    auto distance = [&](Point p) { return std::abs(p.x - cx) + std::abs(p.y - cy); };
+    std::stable_sort(candidates.begin(), candidates.end(), [&](Point a, Point b) { return distance(a) < distance(b); });
+    for (Point p : candidates)
+        if (accept(p)) return p;
+    throw std::runtime_error("no pixel on screen tells the states of this action apart");
+}
+
+Rect visiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight) {
+    const int left = std::max(0, -origin.x), top = std::max(0, -origin.y);
+    const int right = std::min(size.width, screenWidth - origin.x);
+    const int bottom = std::min(size.height, screenHeight - origin.y);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void saveScreen(Screen& screen, const std::string& path) {
+    const Shot shot = screen.grab({0, 0, screen.width(), screen.height()});
+    wxImage image(shot.area.width, shot.area.height, false);
+    unsigned char* data = image.GetData();
+    for (const Rgb& c : shot.pixels) {
+        *data++ = c.r;
+        *data++ = c.g;
+        *data++ = c.b;
+    }
+    saveImage(image, path, wxBITMAP_TYPE_PNG);
+}
+
+double medianCallMs(int runs, const std::function<void()>& fn) {
+    fn();
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        fn();
+        ms.push_back(msBetween(start, Clock::now()));
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+}  // namespace e2e

@@ -1,0 +1,55 @@
+// Child processes of the benchmark (the X server and the program under test),
+// and what /proc tells about them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A started program, ended when this object goes (TERM, then KILL).
+class Child {
+public:
+    // Runs argv[0] (a path, or a name looked up in PATH) with extra "NAME=value" entries added to the environment, its
+    // output appended to logPath. keepFd, if >= 0, is left open in the child.
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& logPath,
+          int keepFd = -1);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // Waits up to timeoutMs for the program to end by itself; returns whether it did.
+    bool waitExit(int timeoutMs);
+    // Exit status as waitpid gave it, valid once running() is false.
+    int status() const { return status_; }
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+// Peak resident set (VmHWM) of a process in KiB, -1 if unknown.
+long peakRssKb(pid_t pid);
+// User + system CPU time of a process in clock ticks, -1 if unknown.
+long cpuTicks(pid_t pid);
+
+// Waits until none of the processes has used CPU for quietMs, so that a timed action starts from a program
+// (and an X server) with nothing left to do. Returns false on timeout.
+bool waitQuiet(const std::vector<pid_t>& pids, int quietMs = 120, int timeoutMs = 60000);
+
+// Makes sure the children are killed if the benchmark is interrupted.
+void killChildrenOnSignal();
+
+}  // namespace e2e

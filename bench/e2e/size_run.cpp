@@ -1,0 +1,148 @@
+#include "size_run.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "image_processor.h"
+
+namespace e2e {
+namespace {
+
+// The slider window asks for (10, 10) and 200 x 200; its frame may add a little.
+constexpr Rect kSliderArea = {0, 0, 260, 260};
+
+Rect grown(Rect r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+}  // namespace
+
+SizeRun::SizeRun(Screen& screen, XServer& server, const RunOptions& options, PictureSize size, Results& results)
+    : screen_(screen), server_(server), options_(options), size_(size), results_(results) {}
+
+SizeRun::~SizeRun() = default;
+
+void SizeRun::prepare() {
+    std::fprintf(stderr, "%s: making the picture and what each command shows\n", size_.name().c_str());
+    picture_ = makePicture(size_);
+    picturePath_ = options_.workDir + "/picture-" + size_.name() + ".ppm";
+    saveImage(*picture_, picturePath_, wxBITMAP_TYPE_PNM);
+
+    // As the program computes them: undo gives the gray copy, Sobel filters what is shown, add sums the
+    // loaded picture and what is shown, the slider previews a threshold of what is shown.
+    gray_.reset(copy(picture_.get()));
+    sobel_.reset(SobelEdge(gray_.get()));
+    sum_.reset(add(picture_.get(), sobel_.get()));
+    below_.reset(Binary(gray_.get(), 128));
+    above_.reset(Binary(gray_.get(), 129));
+
+    sobelMs_ = medianCallMs(5, [&] { delete SobelEdge(gray_.get()); });
+    addMs_ = medianCallMs(5, [&] { delete add(picture_.get(), sobel_.get()); });
+    binaryMs_ = medianCallMs(5, [&] { delete Binary(gray_.get(), 129); });
+}
+
+void SizeRun::start() {
+    workbench_ = std::make_unique<Workbench>(screen_, server_, options_.program,
+                                             options_.workDir + "/workbench-" + size_.name() + ".log");
+    chooser_ = workbench_->open(picturePath_);
+    origin_ = locateOnScreen(*picture_, "the opened picture");
+    visible_ = visiblePart(origin_, size_, screen_.width(), screen_.height());
+    results_.memory.push_back({"workbench, " + size_.name() + " picture shown", peakRssKb(workbench_->pid())});
+}
+
+void SizeRun::filters() {
+    const Point at = pickPixel(visible_, [&](Point p) {
+        const Rgb loaded = colourAt(*picture_, p), gray = colourAt(*gray_, p);
+        const Rgb sobel = colourAt(*sobel_, p), sum = colourAt(*sum_, p);
+        return clear(p) && loaded != gray && gray != sobel && sobel != sum && sum != gray;
+    });
+    std::vector<Seen> sobelMs, addMs;
+    for (int i = 0; i < options_.repetitions; ++i) {
+        workbench_->clickUndo();
+        show(probe(at, *gray_), "undo's gray picture");
+        sobelMs.push_back(timed(workbench_->command("s", {"Alt_L"}), probe(at, *sobel_), "Alt-S"));
+        addMs.push_back(timed(workbench_->command("a", {"Alt_L"}), probe(at, *sum_), "Alt-A"));
+    }
+    record("Alt-S Sobel", sobelMs, sobelMs_, "SobelEdge");
+    record("Alt-A add", addMs, addMs_, "add");
+}
+
+void SizeRun::slider() {
+    // A gray level of 128 is white at threshold 128 and black at 129.
+    const Point at = pickPixel(visible_, [&](Point p) {
+        return clear(p) && colourAt(*below_, p) != colourAt(*above_, p) && colourAt(*gray_, p) != colourAt(*above_, p);
+    });
+    workbench_->clickUndo();
+    show(probe(at, *gray_), "undo's gray picture");
+    workbench_->command("b", {"Alt_L"});
+    const XWindow sliderWindow = screen_.waitFor("Slider");
+    workbench_->focus(sliderWindow);
+    std::vector<Seen> ms;
+    for (int i = 0; i < options_.repetitions; ++i) {
+        const bool up = i % 2 == 0;
+        workbench_->settle();
+        ms.push_back(timed(screen_.key(up ? "Right" : "Left"), probe(at, up ? *above_ : *below_),
+                           up ? "Right on the slider" : "Left on the slider"));
+    }
+    screen_.requestClose(sliderWindow);
+    waitUntil([&] { return !screen_.isMapped(sliderWindow); }, "the slider window to close");
+    workbench_->settle();
+    record("slider step, threshold preview", ms, binaryMs_, "Binary");
+}
+
+void SizeRun::finish() {
+    if (!workbench_) return;
+    results_.memory.push_back({"workbench, after every " + size_.name() + " action", peakRssKb(workbench_->pid())});
+    workbench_->quit();
+    workbench_.reset();
+}
+
+long SizeRun::serverPeakKb() const { return peakRssKb(server_.pid()); }
+
+Probe SizeRun::probe(Point p, const wxImage& shows) const { return {onScreen(p), colourAt(shows, p)}; }
+
+bool SizeRun::clear(Point picturePoint) const {
+    const Point p = onScreen(picturePoint);
+    return !kSliderArea.contains(p) && !grown(chooser_, 10).contains(p) && !near(p, kParkedPointer, 40);
+}
+
+void SizeRun::show(const Probe& probe, const std::string& what) { timed(Clock::now(), probe, what); }
+
+Seen SizeRun::timed(Clock::time_point t0, const Probe& probe, const std::string& what) {
+    return timed(t0, std::vector<Probe>{probe}, what)[0];
+}
+
+std::vector<Seen> SizeRun::timed(Clock::time_point t0, const std::vector<Probe>& probes, const std::string& what) {
+    const std::vector<Seen> seen = screen_.waitShown(probes, t0, 60000);
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        if (seen[i].shown >= 0) continue;
+        const Probe& p = probes[i];
+        fail(what + ": (" + std::to_string(p.at.x) + "," + std::to_string(p.at.y) + ") never showed " +
+             toString(p.want) + "; it shows " + toString(screen_.pixel(p.at)));
+    }
+    return seen;
+}
+
+Point SizeRun::locateOnScreen(const wxImage& picture, const std::string& what) {
+    std::optional<Point> found;
+    const Rect everything = {0, 0, screen_.width(), screen_.height()};
+    waitUntil([&] { return (found = locate(screen_.grab(everything), picture)).has_value(); }, what, 30000);
+    return *found;
+}
+
+void SizeRun::record(const std::string& action, const std::vector<Seen>& seen, double kernelMs,
+                     const std::string& kernel) {
+    Latency row{action, size_.name(), {}, {}, kernelMs, kernel};
+    for (const Seen& s : seen) {
+        row.ms.push_back(s.shown);
+        row.firstChangeMs.push_back(s.changed);
+    }
+    results_.latencies.push_back(row);
+    std::fprintf(stderr, "%s: %-38s median %8.1f ms\n", size_.name().c_str(), action.c_str(), median(row.ms));
+}
+
+void SizeRun::fail(const std::string& message) {
+    const std::string shot = options_.workDir + "/failure-" + size_.name() + ".png";
+    saveScreen(screen_, shot);
+    throw std::runtime_error(size_.name() + ": " + message + " (screen saved in " + shot + ")");
+}
+
+}  // namespace e2e

@@ -1,0 +1,65 @@
+// The real workbench program on the benchmark's X server, used as a user uses it: keys to its main window,
+// the file chooser filled in by typing, clicks on its toolbar. Knows nothing of its insides.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "processes.h"
+#include "x_screen.h"
+
+namespace e2e {
+
+// Where the pointer waits between clicks: the bottom-left corner of the screen, left of the main window at
+// (50, 50) and below the file chooser.
+constexpr Point kParkedPointer = {4, 1076};
+
+// Waits until done() holds; throws with what on timeout.
+void waitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs = 60000);
+
+class Workbench {
+public:
+    Workbench(Screen& screen, XServer& server, const std::string& program, const std::string& logPath);
+    ~Workbench();
+
+    pid_t pid() const { return child_->pid(); }
+    XWindow mainWindow() const { return main_; }
+
+    // Waits until the program and the X server have had nothing to do for a while, so that the next
+    // action starts from rest.
+    void settle();
+    // Gives window the keyboard focus unless it has it; settles either way.
+    void focus(XWindow window);
+    // A key with modifiers for the main window; returns when it was pressed.
+    Clock::time_point command(const std::string& key, const std::vector<std::string>& modifiers = {});
+
+    // Ctrl-O and the path typed into the file chooser (a "/" opens its location field); returns the chooser
+    // with everything settled, ready for Return.
+    XWindow startOpen(const std::string& path);
+    // Return in the chooser; returns when it was pressed.
+    Clock::time_point confirmOpen(XWindow chooser);
+    // The whole open without timing, until the chooser has gone and all is settled; returns where the chooser
+    // was on the screen.
+    Rect open(const std::string& path);
+
+    // A click on the toolbar's undo tool (found on the screen by its picture), then the pointer parked.
+    void clickUndo();
+    // The pointer where it covers nothing that is read and wakes no tooltip.
+    void park();
+
+    // Closes the main window as its close box does and waits for the program to end.
+    void quit();
+
+private:
+    Point findUndoTool();
+
+    Screen& screen_;
+    XServer& server_;
+    std::unique_ptr<Child> child_;
+    XWindow main_ = 0;
+    Point undoTool_;
+};
+
+}  // namespace e2e

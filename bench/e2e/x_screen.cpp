@@ -1,0 +1,242 @@
+#include "x_screen.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+std::string toString(Rgb c) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d,%d,%d)", c.r, c.g, c.b);
+    return text;
+}
+
+XServer::XServer(const std::string& logPath) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    child_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                                              "0", "1920x1080x24", "-nolisten", "tcp"},
+                                     std::vector<std::string>{}, logPath, fds[1]);
+    close(fds[1]);
+    // Xvfb writes the display number it took once it accepts connections.
+    std::string number;
+    pollfd ready = {fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&ready, 1, 20000) > 0) {
+        char buffer[16];
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        number.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    if (number.empty() || number[0] < '0' || number[0] > '9')
+        throw std::runtime_error("Xvfb did not start (see " + logPath + ")");
+    name_ = ":" + number.substr(0, number.find('\n'));
+}
+
+Screen::Screen(const std::string& displayName) {
+    display_ = XOpenDisplay(displayName.c_str());
+    if (display_ == nullptr) throw std::runtime_error("cannot open display " + displayName);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor))
+        throw std::runtime_error("the X server has no XTEST");
+    width_ = DisplayWidth(display_, DefaultScreen(display_));
+    height_ = DisplayHeight(display_, DefaultScreen(display_));
+}
+
+Screen::~Screen() { XCloseDisplay(display_); }
+
+XWindow Screen::find(const std::string& title) {
+    // No window manager reparents windows here, so top-level windows are the root's children.
+    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    // Last child first: the topmost of several windows with one title.
+    for (unsigned int i = count; i-- > 0 && found == 0;) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        char* name = nullptr;
+        if (XFetchName(display_, children[i], &name) && name != nullptr) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+XWindow Screen::waitFor(const std::string& title, int timeoutMs) {
+    const auto start = Clock::now();
+    while (msBetween(start, Clock::now()) < timeoutMs) {
+        if (XWindow window = find(title)) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    throw std::runtime_error("no window \"" + title + "\" appeared");
+}
+
+bool Screen::isMapped(XWindow window) {
+    XWindowAttributes attributes;
+    // A destroyed window makes the request fail; that is "not mapped" too.
+    XSync(display_, False);
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const bool mapped = XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return mapped;
+}
+
+Rect Screen::geometry(XWindow window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+void Screen::focus(XWindow window) {
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
+XWindow Screen::focused() {
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &window, &revert);
+    return window;
+}
+
+void Screen::requestClose(XWindow window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+unsigned Screen::keycode(const std::string& keysym) {
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
+    if (code == 0) throw std::runtime_error("no key for " + keysym);
+    return code;
+}
+
+Clock::time_point Screen::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
+    const unsigned code = keycode(keysym);
+    for (const std::string& m : modifiers) XTestFakeKeyEvent(display_, keycode(m), True, CurrentTime);
+    XSync(display_, False);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    const Clock::time_point pressed = Clock::now();
+    XFlush(display_);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        XTestFakeKeyEvent(display_, keycode(*m), False, CurrentTime);
+    XFlush(display_);
+    return pressed;
+}
+
+void Screen::keyFor(unsigned long sym) {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (code == 0) throw std::runtime_error("no key for a character to type");
+    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
+    const unsigned shift = keycode("Shift_L");
+    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void Screen::type(const std::string& text) {
+    // Latin-1 keysyms are the characters' own codes.
+    for (char c : text) keyFor(static_cast<unsigned char>(c));
+}
+
+void Screen::moveTo(Point p) {
+    XTestFakeMotionEvent(display_, -1, p.x, p.y, CurrentTime);
+    XSync(display_, False);
+}
+
+Clock::time_point Screen::click(Point p) {
+    moveTo(p);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    const Clock::time_point pressed = Clock::now();
+    XFlush(display_);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    return pressed;
+}
+
+namespace {
+
+int shiftOf(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+Rgb colourOf(XImage* image, int x, int y) {
+    const unsigned long value = XGetPixel(image, x, y);
+    auto channel = [&](unsigned long mask) { return static_cast<std::uint8_t>((value & mask) >> shiftOf(mask)); };
+    return {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+}
+
+}  // namespace
+
+Rgb Screen::pixel(Point p) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) throw std::runtime_error("cannot read the screen");
+    const Rgb colour = colourOf(image, 0, 0);
+    XDestroyImage(image);
+    return colour;
+}
+
+Shot Screen::grab(Rect area) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (image == nullptr) throw std::runtime_error("cannot read the screen");
+    Shot shot{area, {}};
+    shot.pixels.reserve(static_cast<std::size_t>(area.width) * area.height);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) shot.pixels.push_back(colourOf(image, x, y));
+    XDestroyImage(image);
+    return shot;
+}
+
+std::vector<Seen> Screen::waitShown(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs) {
+    std::vector<Seen> seen(probes.size());
+    // No program answers an input within the first poll, so what it reads is the state before.
+    std::vector<Rgb> before;
+    for (const Probe& probe : probes) before.push_back(pixel(probe.at));
+    std::size_t left = probes.size();
+    while (left > 0 && msBetween(t0, Clock::now()) < timeoutMs) {
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            if (seen[i].shown >= 0) continue;
+            const Rgb now = pixel(probes[i].at);
+            const double ms = msBetween(t0, Clock::now());
+            if (seen[i].changed < 0 && now != before[i]) seen[i].changed = ms;
+            if (now == probes[i].want) {
+                seen[i].shown = ms;
+                --left;
+            }
+        }
+    }
+    return seen;
+}
+
+}  // namespace e2e

@@ -1,0 +1,118 @@
+// The benchmark's own X server and what it does there as the user: keys and clicks through XTEST, and the
+// screen read back from the root window, which holds exactly what a user would see.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "processes.h"
+
+typedef struct _XDisplay Display;
+typedef unsigned long XWindow;
+
+namespace e2e {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+    friend bool operator!=(Rgb a, Rgb b) { return !(a == b); }
+};
+std::string toString(Rgb c);
+
+struct Point {
+    int x = 0, y = 0;
+    friend bool operator==(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+    friend bool operator!=(Point a, Point b) { return !(a == b); }
+};
+
+// Whether q lies within the square of half-side distance around p.
+inline bool near(Point p, Point q, int distance) {
+    return p.x > q.x - distance && p.x < q.x + distance && p.y > q.y - distance && p.y < q.y + distance;
+}
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+};
+
+// Xvfb on a display number it picks itself, 1920 x 1080 x 24, reachable through its local socket only.
+class XServer {
+public:
+    explicit XServer(const std::string& logPath);
+    const std::string& name() const { return name_; }
+    pid_t pid() const { return child_->pid(); }
+    Child& child() { return *child_; }
+
+private:
+    std::string name_;
+    std::unique_ptr<Child> child_;
+};
+
+// A grab of part of the screen.
+struct Shot {
+    Rect area;
+    std::vector<Rgb> pixels;  // row-major
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y - area.y) * area.width + (x - area.x)]; }
+};
+
+// A pixel to watch after an action, with the colour it must show.
+struct Probe {
+    Point at;
+    Rgb want;
+};
+
+// When a watched pixel first changed at all and when it showed the wanted colour, in ms from the input;
+// negative if it did not before the timeout.
+struct Seen {
+    double changed = -1;
+    double shown = -1;
+};
+
+class Screen {
+public:
+    explicit Screen(const std::string& displayName);
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // A mapped top-level window with this title, 0 if none.
+    XWindow find(const std::string& title);
+    // Waits for it; throws on timeout.
+    XWindow waitFor(const std::string& title, int timeoutMs = 30000);
+    bool isMapped(XWindow window);
+    Rect geometry(XWindow window);
+    // Gives the window the keyboard focus, as a window manager would on a click in it.
+    void focus(XWindow window);
+    XWindow focused();
+    // Asks the window to close, as its close box does.
+    void requestClose(XWindow window);
+
+    // Presses and releases a key with modifiers (X keysym names, e.g. "Alt_L"). Returns when the press was
+    // sent.
+    Clock::time_point key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+    // Types printable ASCII text key by key.
+    void type(const std::string& text);
+    void moveTo(Point p);
+    // Left click at p; returns when the press was sent.
+    Clock::time_point click(Point p);
+
+    Rgb pixel(Point p);
+    Shot grab(Rect area);
+
+    // Polls the probes' pixels, from just after an input sent at t0, until each shows its colour.
+    std::vector<Seen> waitShown(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs);
+
+private:
+    unsigned keycode(const std::string& keysym);
+    void keyFor(unsigned long keysym);
+
+    Display* display_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace e2e
