@@ -7,6 +7,7 @@
 #include <cstring>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace viewer {
 namespace {
@@ -168,6 +169,41 @@ ClaimedSize Pcx(std::istream& in)
     return Known(extent(4), extent(6));
 }
 
+// Sequential reading with the rules of the toolkit's streams: GetC gives -1 at
+// the end, Read tells how much it got.
+class Cursor {
+public:
+    Cursor(std::istream& in, std::uint64_t pos) : in_(in), pos_(pos) {}
+    int GetC()
+    {
+        unsigned char c;
+        return Read(&c, 1) == 1 ? c : -1;
+    }
+    std::size_t Read(unsigned char* out, std::size_t n)
+    {
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(pos_));
+        if (!in_)
+            return 0;
+        in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+        pos_ += static_cast<std::uint64_t>(in_.gcount());
+        return static_cast<std::size_t>(in_.gcount());
+    }
+    // Data sub-blocks up to the empty one; false if the content ends first.
+    bool SkipBlocks()
+    {
+        unsigned char block[255];
+        for (int length = GetC(); length != 0; length = GetC())
+            if (length < 0 || Read(block, length) != static_cast<std::size_t>(length))
+                return false;
+        return true;
+    }
+
+private:
+    std::istream& in_;
+    std::uint64_t pos_;
+};
+
 // Where the last pixel byte of an uncompressed BMP lies for the reader: after
 // the headers, the palette and any gap up to the data offset, with rows padded
 // to 4 bytes (the last row's padding is not read).
@@ -254,22 +290,75 @@ ClaimedSize Tga(std::istream& in)
     return size;
 }
 
-// FORM ... ILBM: the BMHD chunk.
+// Whether the reader's run-length decoder stays inside the file: it reads one
+// more byte for every 0x80 without counting it against the chunk.
+bool IffRunsStayInside(std::istream& in, std::uint64_t body, std::int64_t chunk, std::int64_t out)
+{
+    Cursor data(in, body);
+    while (chunk > 0 && out > 0) {
+        const int code = data.GetC();
+        if (code < 0)
+            return false;
+        if (code == 0x80)
+            continue;
+        const int n = code < 0x80 ? code + 1 : 0x81 - (code & 0x7f);
+        const int read = code < 0x80 ? n : 1;
+        if (chunk <= (code < 0x80 ? n : 0) || out < n)
+            return true;  // the decoder stops here
+        unsigned char bytes[128];
+        if (data.Read(bytes, read) != static_cast<std::size_t>(read))
+            return false;
+        chunk -= read + 1;
+        out -= n;
+    }
+    return true;
+}
+
+// FORM ... ILBM, walked as the reader walks it: up to the BODY chunk, the
+// last BMHD before it giving the size. The reader reads the whole file, then
+// divides by a row's bytes over all planes, takes 1 << planes colours, reads
+// the first palette entry of HAM8 and 24-bit pictures, and reads past the file
+// for a BODY cut short: such files are unreadable here.
 ClaimedSize Iff(std::istream& in)
 {
-    std::uint64_t pos = 12;
-    unsigned char c[12];
-    while (ReadAt(in, pos, c, 8)) {
-        const std::uint64_t size = Big(c + 4, 4);
+    const std::uint64_t length = Length(in);
+    ClaimedSize size;
+    int planes = 0, compression = 0, colours = 0;
+    bool ham8 = false;
+    unsigned char c[14];
+    for (std::uint64_t pos = 12; pos + 8 <= length && ReadAt(in, pos, c, 8);) {
+        const std::uint64_t chunk = (Big(c + 4, 4) + 1) & 0xfffffffe;
+        const bool cut = pos + 8 + chunk > length;
         if (std::memcmp(c, "BMHD", 4) == 0) {
-            if (!ReadAt(in, pos + 8, c, 4))
+            if (chunk < 14 || cut || !ReadAt(in, pos + 8, c, 14))
                 return {};
-            return Known(static_cast<std::int64_t>(Big(c, 2)),
+            size = Known(static_cast<std::int64_t>(Big(c, 2)),
                          static_cast<std::int64_t>(Big(c + 2, 2)));
+            planes = c[8];
+            compression = c[10];
+        } else if (std::memcmp(c, "CMAP", 4) == 0) {
+            if (cut)
+                return {};
+            colours = static_cast<int>(std::min<std::uint64_t>(chunk / 3, 256));
+        } else if (std::memcmp(c, "CAMG", 4) == 0) {
+            if (chunk < 4 || cut || !ReadAt(in, pos + 8, c, 4))
+                return {};
+            ham8 = (Big(c, 4) & 0x800) != 0;
+        } else if (std::memcmp(c, "BODY", 4) == 0) {
+            if (!size.known || size.width == 0 || cut ||
+                ((planes < 1 || planes > 8) && planes != 24) ||
+                ((planes == 24 || (planes == 8 && ham8)) && colours == 0))
+                return {};
+            const std::int64_t row = (size.width + 15) / 16 * 2;
+            if (compression == 1 &&
+                !IffRunsStayInside(in, pos + 8, static_cast<std::int64_t>(chunk),
+                                   row * size.height * planes))
+                return {};
+            return size;
         }
-        pos += 8 + size + (size & 1);
+        pos += 8 + chunk;
     }
-    return {};
+    return {};  // no BODY: the reader refuses it
 }
 
 // A decimal number after blanks (and '#' comments where allowed); saturates.
@@ -374,7 +463,8 @@ ClaimedSize Pnm(std::istream& in)
     if (!text.Word(width) || !text.Word(height))
         return {};
     text.SkipComments();
-    if (!text.Word(maxval) || !text.Plain())
+    // The reader scales every sample by 255 / maximum, the maximum cut to 16 bits.
+    if (!text.Word(maxval) || !text.Plain() || (maxval & 0xFFFF) == 0)
         return {};
     ClaimedSize size = Known(width, height);
     // A binary sample is one byte whatever the maximum; an ASCII one at least a
@@ -412,47 +502,141 @@ ClaimedSize Xpm(std::istream& in)
     return Known(width, height);
 }
 
+// The GIF reader's LZW decoder on one frame's data, without the pixels: where
+// it stops (the end code, a full frame, or the end of the data), so the walk
+// goes on where the reader does, and false where it fails, would follow table
+// entries it never wrote, or overruns its block buffer.
+bool GifFrameDecodes(Cursor& data, int bits, std::uint64_t pixels)
+{
+    constexpr int kTable = 4097;
+    std::vector<int> prefix(kTable, 0);
+    std::vector<bool> written(kTable, false);
+    const int clear = 1 << bits, end = clear + 1;
+    int code_bits = bits + 1, next = clear + 2, last = -1;
+    // The reader fetches a whole sub-block when it needs its first bit.
+    unsigned char block[256];
+    int rest_bits = 0, at = 0;
+    unsigned rest_bytes = 0, last_byte = 0;
+    auto get_code = [&]() {
+        int code = static_cast<int>((last_byte >> (8 - rest_bits)) & ((1u << code_bits) - 1));
+        while (code_bits > rest_bits) {
+            if (rest_bytes == 0) {
+                // At the end of the file the reader asks its stream for 2^32 - 1
+                // bytes, which the stream first clears: far past its 256.
+                const int length = data.GetC();
+                if (length < 0)
+                    return -1;
+                if (length == 0 || data.Read(block, length) != static_cast<std::size_t>(length))
+                    return end;
+                rest_bytes = static_cast<unsigned>(length);
+                at = 0;
+            }
+            last_byte = block[at++];
+            code +=
+                static_cast<int>((last_byte & ((1u << (code_bits - rest_bits)) - 1)) << rest_bits);
+            --rest_bytes;
+            rest_bits += 8;
+        }
+        rest_bits -= code_bits;
+        return code;
+    };
+    for (;;) {
+        const int read = get_code();
+        if (read < 0)
+            return false;
+        if (read == end)
+            return true;
+        if (read == clear) {
+            code_bits = bits + 1;
+            next = clear + 2;
+            last = -1;
+            continue;
+        }
+        int code = read, length = 1;
+        if (code >= next) {  // the string of the last code and its first pixel
+            code = last;
+            ++length;
+        }
+        for (; code > clear; code = prefix[code])
+            if (!written[code] || ++length > kTable)
+                return false;
+        if (last != -1) {
+            if (next >= 1 << code_bits)
+                return false;  // the table is full
+            prefix[next] = last;
+            written[next++] = true;
+            if (next >= 1 << code_bits && code_bits < 12)
+                ++code_bits;
+        }
+        if (static_cast<std::uint64_t>(length) >= pixels)
+            return true;
+        pixels -= static_cast<std::uint64_t>(length);
+        last = read;
+    }
+}
+
+// The GIF reader's own walk: it decodes every frame of an animated GIF and
+// the first of a GIF87a, skips bytes that start no block, and reads a graphic
+// control extension as six bytes. A frame's pixels are allocated before its
+// data is read, and leaked when the data fails; an empty frame still gets its
+// first pixel written. Such frames make the file unreadable here.
 ClaimedSize Gif(std::istream& in)
 {
     unsigned char h[13];
     if (!ReadAt(in, 0, h, sizeof h))
         return {};
-    std::int64_t width = static_cast<std::int64_t>(Little(h + 6, 2));
-    std::int64_t height = static_cast<std::int64_t>(Little(h + 8, 2));
-    std::uint64_t pos = 13;
-    if (h[10] & 0x80)
-        pos += 3u << ((h[10] & 7) + 1);  // global colour table
-    // Every frame is decoded, so every image descriptor counts. A file that
-    // ends early just stops the walk: the reader judges the rest.
-    for (;;) {
-        unsigned char b[10];
-        if (!ReadAt(in, pos, b, 1) || b[0] == 0x3B)
+    const bool animated = std::memcmp(h + 3, "89a", 3) >= 0;
+    ClaimedSize size = Known(static_cast<std::int64_t>(Little(h + 6, 2)),
+                             static_cast<std::int64_t>(Little(h + 8, 2)));
+    std::int64_t screen_width = size.width, screen_height = size.height;
+    Cursor data(in, 13);
+    unsigned char table[768];
+    const std::size_t global_table = 3u << ((h[10] & 7) + 1);
+    if ((h[10] & 0x80) && data.Read(table, global_table) != global_table)
+        return size;  // refused before any frame
+    if (animated && (screen_width == 0 || screen_height == 0))
+        return size;
+    for (int frames = 0;;) {
+        const int type = data.GetC();
+        if (type < 0 || type == 0x3B)
             break;
-        if (b[0] == 0x2C) {
-            if (!ReadAt(in, pos, b, 10))
+        if (type == 0x21) {
+            if (data.GetC() == 0xF9) {
+                if (data.Read(table, 6) != 6)
+                    break;
+            } else if (!data.SkipBlocks()) {
                 break;
-            width = std::max<std::int64_t>(width, static_cast<std::int64_t>(Little(b + 5, 2)));
-            height = std::max<std::int64_t>(height, static_cast<std::int64_t>(Little(b + 7, 2)));
-            pos += 10;
-            if (b[9] & 0x80)
-                pos += 3u << ((b[9] & 7) + 1);  // local colour table
-            pos += 1;                           // LZW minimum code size
-        } else if (b[0] == 0x21) {
-            pos += 2;  // extension introducer and label
-        } else {
-            break;  // not GIF structure: the reader will refuse it
+            }
+            continue;
         }
-        // Data sub-blocks up to the zero-length terminator.
-        for (;;) {
-            unsigned char len;
-            if (!ReadAt(in, pos, &len, 1))
-                return Known(width, height);
-            pos += 1 + len;
-            if (len == 0)
-                break;
+        unsigned char d[9];
+        if (type != 0x2C)
+            continue;
+        if (data.Read(d, sizeof d) != sizeof d)
+            break;
+        const auto width = static_cast<std::int64_t>(Little(d + 4, 2));
+        const auto height = static_cast<std::int64_t>(Little(d + 6, 2));
+        size.width = std::max(size.width, width);
+        size.height = std::max(size.height, height);
+        if (animated && frames == 0) {
+            screen_width = std::max(screen_width, width);
+            screen_height = std::max(screen_height, height);
+        } else if (animated &&
+                   (width == 0 || width > screen_width || height == 0 || height > screen_height)) {
+            break;  // refused before its pixels are allocated
         }
+        const std::size_t local_table = 3u << ((d[8] & 7) + 1);
+        if (width == 0 || height == 0 ||
+            ((d[8] & 0x80) && data.Read(table, local_table) != local_table))
+            return {};
+        // Code sizes from 12 bits on overrun the decoder's tables.
+        const int bits = data.GetC();
+        if (bits < 1 || bits > 11 || !GifFrameDecodes(data, bits, Times(width, height)))
+            return {};
+        if (++frames == 1 && !animated)
+            break;
     }
-    return Known(width, height);
+    return size;
 }
 
 ClaimedSize Jpeg(std::istream& in)

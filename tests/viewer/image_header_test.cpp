@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/palette.h>
 
 #include "header_bytes.h"
@@ -62,10 +64,10 @@ Bytes GifScreen(unsigned w, unsigned h, bool colour_table = true)
     return b;
 }
 
-Bytes GifFrame(unsigned w, unsigned h)
+// By default: code size 2, one sub-block of LZW data (clear, a pixel, end), terminator.
+Bytes GifFrame(unsigned w, unsigned h, const Bytes& data = Bytes("\x02\x02\x44\x01\0", 5))
 {
-    return Bytes("\x2c", 1) + Le16(0) + Le16(0) + Le16(w) + Le16(h) + Bytes("\0\x02", 2) +
-           Bytes("\x02\x44\x01\0", 4);  // one sub-block of LZW data, terminator
+    return Bytes("\x2c", 1) + Le16(0) + Le16(0) + Le16(w) + Le16(h) + Bytes(1, '\0') + data;
 }
 
 const Bytes kGifExtension("\x21\xf9\x04\x01\0\0\0\0", 8);  // graphic control
@@ -157,11 +159,21 @@ Bytes Tga(unsigned w, unsigned h)
     return Bytes("\0\0\x02", 3) + Bytes(9, '\0') + Le16(w) + Le16(h) + Bytes("\x18\0", 2);
 }
 
-Bytes Iff(unsigned w, unsigned h)
+Bytes IffChunk(const char* id, const Bytes& data)
 {
-    const Bytes body = "ILBM" + Bytes("ANNO", 4) + Be32(3) + Bytes("odd\0", 4) + "BMHD" + Be32(20) +
-                       Be16(w) + Be16(h) + Bytes(16, '\0');
-    return "FORM" + Be32(body.size()) + body;
+    return Bytes(id, 4) + Be32(data.size()) + data + Bytes(data.size() & 1, '\0');
+}
+
+// BMHD: size, planes, compression.
+Bytes IffHeader(unsigned w, unsigned h, unsigned planes = 1, unsigned compression = 0)
+{
+    return IffChunk("BMHD", Be16(w) + Be16(h) + Bytes(4, '\0') + Bytes{char(planes), '\0'} +
+                                Bytes{char(compression), '\0'} + Bytes(8, '\0'));
+}
+
+Bytes Iff(const Bytes& chunks)
+{
+    return "FORM" + Be32(4 + chunks.size()) + "ILBM" + chunks;
 }
 
 struct HeaderCase {
@@ -236,7 +248,9 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"PNM: the rest of the signature line is skipped", F::Pnm, "P5 640 480 255\n7 5\n255\n",
          true, 7, 5},
         {"PNM on one line", F::Pnm, "P6 30000 30000 255\n", false, 0, 0},
-        {"PNM: a '#' after the width reads as 0", F::Pnm, "P6\n40 # h\n30\n255\n", true, 40, 0},
+        {"PNM: a '#' after the width reads as 0", F::Pnm, "P6\n40 # 30\n255\n", true, 40, 0},
+        {"PNM whose maximum is 0 in 16 bits", F::Pnm, "P5\n2 2\n65536\n" + Bytes(4, '\0'), false, 0,
+         0},
         {"PNM with an absurd number", F::Pnm, "P5\n99999999999999999999999 1 255\n", true,
          0xffffffffll, 1},
         {"PNM with a negative width", F::Pnm, "P5\n-2 1 255\n", true, 0xfffffffell, 1},
@@ -247,8 +261,32 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"PNM of a kind the reader lacks", F::Pnm, "P4\n8 8\n", false, 0, 0},
         {"TGA", F::Tga, Tga(65535, 65535), true, 65535, 65535},
         {"TGA cut short", F::Tga, Tga(5, 5).substr(0, 15), false, 0, 0},
-        {"IFF", F::Iff, Iff(30000, 300), true, 30000, 300},
-        {"IFF without BMHD", F::Iff, "FORM" + Be32(4) + "ILBM", false, 0, 0},
+        {"IFF", F::Iff,
+         Iff(IffChunk("ANNO", "odd") + IffHeader(30000, 300) + IffChunk("BODY", Bytes(8, '\0'))),
+         true, 30000, 300},
+        {"IFF: the last header before the body counts", F::Iff,
+         Iff(IffHeader(4, 4) + IffHeader(30000, 30000) + IffChunk("BODY", Bytes(8, '\0'))), true,
+         30000, 30000},
+        {"IFF: a length of 2^32 - 1 reads as 0", F::Iff,
+         Iff("ANNO" + Be32(0xffffffffu) + IffHeader(30000, 30000) + IffChunk("BODY", "xx")), true,
+         30000, 30000},
+        {"IFF without BMHD", F::Iff, Iff(IffChunk("BODY", "xx")), false, 0, 0},
+        {"IFF without BODY", F::Iff, Iff(IffHeader(4, 4)), false, 0, 0},
+        {"IFF with no planes", F::Iff, Iff(IffHeader(4, 4, 0) + IffChunk("BODY", "xx")), false, 0,
+         0},
+        {"IFF with 12 planes", F::Iff, Iff(IffHeader(4, 4, 12) + IffChunk("BODY", "xx")), false, 0,
+         0},
+        {"IFF of 24 planes without colour map", F::Iff,
+         Iff(IffHeader(4, 1, 24) + IffChunk("BODY", Bytes(48, '\0'))), false, 0, 0},
+        {"IFF of 24 planes with one", F::Iff,
+         Iff(IffHeader(4, 1, 24) + IffChunk("CMAP", "rgb") + IffChunk("BODY", Bytes(48, '\0'))),
+         true, 4, 1},
+        {"IFF whose body is cut short", F::Iff, Iff(IffHeader(4, 4) + "BODY" + Be32(8) + "xx"),
+         false, 0, 0},
+        {"IFF whose runs end in 0x80 bytes", F::Iff,
+         Iff(IffHeader(16, 4, 1, 1) + IffChunk("BODY", "\x01xy" + Bytes(3, '\x80'))), false, 0, 0},
+        {"IFF runs that end inside", F::Iff,
+         Iff(IffHeader(16, 4, 1, 1) + IffChunk("BODY", "\x01xy\xfd\x10")), true, 16, 4},
         {"XPM after comments", F::Xpm,
          "/* XPM */\nstatic const char *x[] = {\n/* \"w h\" */\n\"40000 30 1 1\",\n", true, 40000,
          30},
@@ -261,6 +299,67 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         if (c.known) {
             EXPECT_EQ(size.width, c.width);
             EXPECT_EQ(size.height, c.height);
+        }
+    }
+}
+
+TEST(ClaimedSize, GifFramesAreFoundAndDecodedAsTheReaderDoes)
+{
+    // The reader reads a graphic control extension as six bytes whatever its
+    // block says, skips bytes that start no block, decodes every frame of a
+    // GIF89a but only the first of a GIF87a, and leaks a frame's pixels when
+    // its data fails. Each case also goes through the reader itself, except
+    // where it writes past a buffer or reads memory it never wrote.
+    AddReaders();
+    const Bytes odd_control("\x21\xf9\x04\x01\0\0\0\x04", 8);  // no terminator
+    const Bytes gif87 = "GIF87a" + GifScreen(10, 10).substr(6);
+    enum Reader { Fails, Opens, Undefined };
+    struct GifCase {
+        const char* name;
+        Bytes bytes;
+        bool known;
+        std::int64_t width, height;
+        Reader reader;
+    };
+    const std::vector<GifCase> cases = {
+        {"frame behind an odd control extension and a stray byte",
+         GifScreen(16, 16) + odd_control + "\xd4" + GifFrame(30000, 12) + kGifEnd, true, 30000, 16,
+         Opens},
+        {"GIF87a: frames after the first are not decoded",
+         gif87 + GifFrame(5, 5) + GifFrame(0, 5) + kGifEnd, true, 10, 10, Opens},
+        {"frame data ends early", GifScreen(16, 16) + GifFrame(4, 4).substr(0, 12), true, 16, 16,
+         Opens},
+        {"file ends where the next block's length is due",
+         GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x02\x01\x04", 3)), false, 0, 0, Undefined},
+        {"empty frame", GifScreen(16, 16) + GifFrame(0, 5) + kGifEnd, false, 0, 0, Undefined},
+        {"code size 0", GifScreen(16, 16) + GifFrame(4, 4, Bytes("\0\x01\0\0", 4)) + kGifEnd, false,
+         0, 0, Fails},
+        {"code size 12", GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x0c\x01\0\0", 4)) + kGifEnd,
+         false, 0, 0, Undefined},
+        {"code size 1 fills the table at its second code",
+         GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x01\x01\0\0", 4)) + kGifEnd, false, 0, 0,
+         Fails},
+        {"a code of a string never made",
+         GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x02\x01\x3f\0", 4)) + kGifEnd, false, 0, 0,
+         Undefined},
+    };
+    wxLogNull quiet;
+    for (const GifCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClaimedSize size = Read(c.bytes, ImageFormat::Gif);
+        EXPECT_EQ(size.known, c.known);
+        if (c.known) {
+            EXPECT_EQ(size.width, c.width);
+            EXPECT_EQ(size.height, c.height);
+        }
+        if (c.reader == Undefined)
+            continue;
+        wxMemoryInputStream in(c.bytes.data(), c.bytes.size());
+        wxImage image;
+        ASSERT_EQ(image.LoadFile(in, wxBITMAP_TYPE_GIF), c.reader == Opens);
+        if (c.reader == Opens) {
+            EXPECT_GE(size.width, image.GetWidth());
+            EXPECT_GE(size.height, image.GetHeight());
         }
     }
 }
