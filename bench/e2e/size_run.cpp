@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "image_processor.h"
 
@@ -43,7 +44,7 @@ void SizeRun::start() {
     workbench_ = std::make_unique<Workbench>(screen_, server_, options_.program,
                                              options_.workDir + "/workbench-" + size_.name() + ".log");
     chooser_ = workbench_->open(picturePath_);
-    origin_ = locateOnScreen(*picture_, "the opened picture");
+    origin_ = locateOnScreen(*picture_, "the opened picture", &opened_);
     visible_ = visiblePart(origin_, size_, screen_.width(), screen_.height());
     results_.memory.push_back({"workbench, " + size_.name() + " picture shown", peakRssKb(workbench_->pid())});
 }
@@ -100,6 +101,13 @@ long SizeRun::serverPeakKb() const { return peakRssKb(server_.pid()); }
 Probe SizeRun::probe(Point p, const wxImage& shows) const { return {onScreen(p), colourAt(shows, p)}; }
 
 bool SizeRun::clear(Point picturePoint) const {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const Point q = {picturePoint.x + dx, picturePoint.y + dy}, s = onScreen(q);
+            if (!visible_.contains(q) || !opened_.area.contains(s) || opened_.at(s.x, s.y) != colourAt(*picture_, q))
+                return false;
+        }
+    }
     const Point p = onScreen(picturePoint);
     return !kSliderArea.contains(p) && !grown(chooser_, 10).contains(p) && !near(p, kParkedPointer, 40);
 }
@@ -121,10 +129,16 @@ std::vector<Seen> SizeRun::timed(Clock::time_point t0, const std::vector<Probe>&
     return seen;
 }
 
-Point SizeRun::locateOnScreen(const wxImage& picture, const std::string& what) {
+Point SizeRun::locateOnScreen(const wxImage& picture, const std::string& what, Shot* shot) {
     std::optional<Point> found;
-    const Rect everything = {0, 0, screen_.width(), screen_.height()};
-    waitUntil([&] { return (found = locate(screen_.grab(everything), picture)).has_value(); }, what, 30000);
+    Shot grabbed;
+    waitUntil(
+        [&] {
+            grabbed = screen_.grab({0, 0, screen_.width(), screen_.height()});
+            return (found = locate(grabbed, picture)).has_value();
+        },
+        what, 30000);
+    if (shot != nullptr) *shot = std::move(grabbed);
     return *found;
 }
 

@@ -18,7 +18,7 @@ namespace e2e {
 struct RunOptions {
     std::string program;
     std::string workDir;
-    int repetitions = 7;
+    int repetitions = 9;
 };
 
 class SizeRun {
@@ -48,14 +48,16 @@ public:
 private:
     Point onScreen(Point p) const { return {origin_.x + p.x, origin_.y + p.y}; }
     Probe probe(Point p, const wxImage& shows) const;
-    // Not under a window the actions open, nor the parked pointer.
+    // Shown on the screen when the picture was opened (with its neighbours), and not under a window that the
+    // actions open nor near the parked pointer.
     bool clear(Point picturePoint) const;
     // Waits untimed until the probe's colour is shown.
     void show(const Probe& probe, const std::string& what);
     // Waits for probes after an input sent at t0.
     Seen timed(Clock::time_point t0, const Probe& probe, const std::string& what);
     std::vector<Seen> timed(Clock::time_point t0, const std::vector<Probe>& probes, const std::string& what);
-    Point locateOnScreen(const wxImage& picture, const std::string& what);
+    // Where the picture's (0, 0) is on the screen; the grab it was found in goes to *shot if given.
+    Point locateOnScreen(const wxImage& picture, const std::string& what, Shot* shot = nullptr);
     void record(const std::string& action, const std::vector<Seen>& seen, double kernelMs, const std::string& kernel);
     [[noreturn]] void fail(const std::string& message);
     void closeResultWindows(const std::string& why);
@@ -74,6 +76,7 @@ private:
 
     Point origin_;  // screen position of the shown picture's (0, 0)
     Rect visible_;  // on-screen part, picture coordinates
+    Shot opened_;   // the screen just after the picture was opened
     Rect chooser_;  // where the file chooser opens, screen coordinates
 };
 

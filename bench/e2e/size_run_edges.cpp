@@ -104,7 +104,7 @@ void SizeRun::edgeFollower() {
     if (path.size() < kLongWalk)
         fail("the edge follower walks only " + std::to_string(path.size()) + " steps from the click");
     const Point step = {path[kPathStep].x, path[kPathStep].y};
-    if (!visible_.contains(step) || !clear(step)) fail("the edge follower's path leaves the screen at once");
+    if (!clear(step)) fail("the edge follower's path leaves the screen at once");
     const double kernelMs = medianCallMs(5, [&] { walkFrom(*gray_, start); });
 
     const Probe red = {onScreen(step), kPathColour};
