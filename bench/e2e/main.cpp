@@ -56,7 +56,7 @@ void measure(const RunOptions& options, const std::vector<PictureSize>& sizes, R
 }  // namespace
 
 int main(int argc, char** argv) {
-    killChildrenOnSignal();
+    stopOnSignal();
     RunOptions options;
     std::vector<PictureSize> sizes;
     bool keep = false;
@@ -96,14 +96,18 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     try {
         measure(options, sizes, results);
-        printTable(results, options.program);
-        std::printf("\nWhole run: %.0f s\n", msBetween(start, Clock::now()) / 1000);
-        std::fflush(stdout);
+    } catch (const Interrupted&) {
+        std::fprintf(stderr, "e2e_latency: interrupted\n");
+        status = 128 + interruptingSignal();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "e2e_latency: %s\n", e.what());
         status = 1;
     }
-    if (keep || status != 0)
+    if (!results.latencies.empty()) printTable(results, options.program);
+    if (status != 0) std::printf("\nINCOMPLETE: the run stopped early (see above)\n");
+    std::printf("\nWhole run: %.0f s\n", msBetween(start, Clock::now()) / 1000);
+    std::fflush(stdout);
+    if (keep || status == 1)
         std::fprintf(stderr, "pictures and logs kept in %s\n", dir);
     else
         std::filesystem::remove_all(dir);

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -35,11 +37,37 @@ void forget(pid_t pid) {
     }
 }
 
-void onSignal(int sig) {
+volatile sig_atomic_t g_interrupted = 0;
+
+void endChildren() {
+    // TERM first, so that Xvfb removes its lock file and socket; KILL what is left after a second.
+    for (auto& slot : g_children) {
+        const pid_t pid = slot.load();
+        if (pid > 0) kill(pid, SIGTERM);
+    }
+    for (int round = 0; round < 100; ++round) {
+        bool left = false;
+        for (auto& slot : g_children) {
+            const pid_t pid = slot.load();
+            if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) left = true;
+        }
+        if (!left) break;
+        const timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
     for (auto& slot : g_children) {
         const pid_t pid = slot.load();
         if (pid > 0) kill(pid, SIGKILL);
     }
+}
+
+void onSignal(int sig) {
+    // The first signal lets the run stop at its next wait and clean up; a second one ends it at once.
+    if (g_interrupted == 0) {
+        g_interrupted = sig;
+        return;
+    }
+    endChildren();
     _exit(128 + sig);
 }
 
@@ -143,6 +171,7 @@ bool waitQuiet(const std::vector<pid_t>& pids, int quietMs, int timeoutMs) {
     long last = sum();
     auto quietSince = Clock::now();
     while (msBetween(start, Clock::now()) < timeoutMs) {
+        throwIfInterrupted();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const long now = sum();
         if (now != last) {
@@ -155,7 +184,13 @@ bool waitQuiet(const std::vector<pid_t>& pids, int quietMs, int timeoutMs) {
     return false;
 }
 
-void killChildrenOnSignal() {
+void throwIfInterrupted() {
+    if (g_interrupted != 0) throw Interrupted();
+}
+
+int interruptingSignal() { return g_interrupted; }
+
+void stopOnSignal() {
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigaction(SIGINT, &action, nullptr);

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,14 @@ long cpuTicks(pid_t pid);
 // (and an X server) with nothing left to do. Returns false on timeout.
 bool waitQuiet(const std::vector<pid_t>& pids, int quietMs = 120, int timeoutMs = 60000);
 
-// Makes sure the children are killed if the benchmark is interrupted.
-void killChildrenOnSignal();
+// On SIGINT, SIGTERM or SIGHUP the run stops at its next wait (throwIfInterrupted), ending its children
+// and removing its files as after an error; a second signal kills the children and exits at once.
+void stopOnSignal();
+struct Interrupted : std::runtime_error {
+    Interrupted() : std::runtime_error("interrupted") {}
+};
+void throwIfInterrupted();
+// The signal that interrupted the run, 0 if none.
+int interruptingSignal();
 
 }  // namespace e2e

@@ -92,7 +92,8 @@ void SizeRun::slider() {
 void SizeRun::finish() {
     if (!workbench_) return;
     results_.memory.push_back({"workbench, after every " + size_.name() + " action", peakRssKb(workbench_->pid())});
-    workbench_->quit();
+    if (!workbench_->quit())
+        std::fprintf(stderr, "%s: the program did not end when its window closed\n", size_.name().c_str());
     workbench_.reset();
 }
 

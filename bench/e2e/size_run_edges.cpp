@@ -150,19 +150,16 @@ void SizeRun::openPhoto() {
         // The chooser's own share too: when it leaves the screen.
         Seen shown, gone;
         const Clock::time_point t0 = workbench_->confirmOpen(chooser);
-        waitUntil(
-            [&] {
-                if (gone.shown < 0 && !screen_.isMapped(chooser))
-                    gone.shown = gone.changed = msBetween(t0, Clock::now());
-                if (shown.shown < 0) {
-                    const Rgb now = screen_.pixel(opened.at);
-                    const double ms = msBetween(t0, Clock::now());
-                    if (shown.changed < 0 && now != before.want) shown.changed = ms;
-                    if (now == opened.want) shown.shown = ms;
-                }
-                return shown.shown >= 0 && gone.shown >= 0;
-            },
-            "the photo to open");
+        while (shown.shown < 0 || gone.shown < 0) {
+            throwIfInterrupted();
+            if (msBetween(t0, Clock::now()) > 60000) fail("the photo did not open");
+            if (gone.shown < 0 && !screen_.isMapped(chooser)) gone.shown = gone.changed = msBetween(t0, Clock::now());
+            if (shown.shown >= 0) continue;
+            const Rgb now = screen_.pixel(opened.at);
+            const double ms = msBetween(t0, Clock::now());
+            if (shown.changed < 0 && now != before.want) shown.changed = ms;
+            if (now == opened.want) shown.shown = ms;
+        }
         shownMs.push_back(shown);
         goneMs.push_back(gone);
     }

@@ -21,6 +21,7 @@ const char* const kChooserTitle = "Choose a file to load ...";
 void waitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs) {
     const auto start = Clock::now();
     while (!done()) {
+        throwIfInterrupted();
         if (msBetween(start, Clock::now()) > timeoutMs) throw std::runtime_error("timed out waiting for " + what);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -87,9 +88,11 @@ void Workbench::clickUndo() {
 
 void Workbench::park() { screen_.moveTo(kParkedPointer); }
 
-void Workbench::quit() {
+bool Workbench::quit() {
     screen_.requestClose(main_);
-    if (!child_->waitExit(20000)) throw std::runtime_error("the program did not end when its window was closed");
+    if (child_->waitExit(20000)) return true;
+    child_->stop();
+    return false;
 }
 
 Point Workbench::findUndoTool() {

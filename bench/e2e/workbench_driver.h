@@ -49,8 +49,9 @@ public:
     // The pointer where it covers nothing that is read and wakes no tooltip.
     void park();
 
-    // Closes the main window as its close box does and waits for the program to end.
-    void quit();
+    // Closes the main window as its close box does and waits for the program to end; ends it otherwise and
+    // returns false.
+    bool quit();
 
 private:
     Point findUndoTool();

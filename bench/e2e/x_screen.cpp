@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ std::string toString(Rgb c) {
 
 XServer::XServer(const std::string& logPath) {
     int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     child_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
                                                               "0", "1920x1080x24", "-nolisten", "tcp"},
                                      std::vector<std::string>{}, logPath, fds[1]);
@@ -42,6 +43,9 @@ XServer::XServer(const std::string& logPath) {
 }
 
 Screen::Screen(const std::string& displayName) {
+    // Windows come and go while they are looked at; a request about one that has just gone fails, and Xlib's
+    // default handler would end the benchmark. Every such request here reports failure by its result.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(displayName.c_str());
     if (display_ == nullptr) throw std::runtime_error("cannot open display " + displayName);
     int event = 0, error = 0, major = 0, minor = 0;
@@ -76,6 +80,7 @@ XWindow Screen::find(const std::string& title) {
 XWindow Screen::waitFor(const std::string& title, int timeoutMs) {
     const auto start = Clock::now();
     while (msBetween(start, Clock::now()) < timeoutMs) {
+        throwIfInterrupted();
         if (XWindow window = find(title)) return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -85,12 +90,7 @@ XWindow Screen::waitFor(const std::string& title, int timeoutMs) {
 bool Screen::isMapped(XWindow window) {
     XWindowAttributes attributes;
     // A destroyed window makes the request fail; that is "not mapped" too.
-    XSync(display_, False);
-    auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const bool mapped = XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    return mapped;
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 Rect Screen::geometry(XWindow window) {
@@ -225,6 +225,7 @@ std::vector<Seen> Screen::waitShown(const std::vector<Probe>& probes, Clock::tim
     for (const Probe& probe : probes) before.push_back(pixel(probe.at));
     std::size_t left = probes.size();
     while (left > 0 && msBetween(t0, Clock::now()) < timeoutMs) {
+        throwIfInterrupted();
         for (std::size_t i = 0; i < probes.size(); ++i) {
             if (seen[i].shown >= 0) continue;
             const Rgb now = pixel(probes[i].at);
