@@ -279,10 +279,20 @@ std::uint64_t TgaPixelsEnd(const unsigned char* h)
     return 18 + h[0] + palette + static_cast<std::uint64_t>(width * height * (h[16] / 8));
 }
 
+// The TGA reader writes a colour map from its first entry's index on into a
+// map sized for its count; looks colours up in a map it only loads for
+// colour-mapped files; and writes alpha for 16- and 32-bit pixels but has
+// room for it only with a 16- or 32-bit map (or none). Such files are
+// unreadable here.
 ClaimedSize Tga(std::istream& in)
 {
     unsigned char h[18];
     if (!ReadAt(in, 0, h, sizeof h))
+        return {};
+    const int type = h[2] & 0xf7, map_bits = h[7], bpp = h[16];  // 9-11: RLE of 1-3
+    const bool mapped = h[1] == 1;
+    if ((mapped && Little(h + 3, 2) != 0) || (!mapped && type == 1 && Little(h + 5, 2) != 0) ||
+        (mapped && (map_bits == 15 || map_bits == 24) && (bpp == 16 || bpp == 32)))
         return {};
     ClaimedSize size = Known(static_cast<std::int64_t>(Little(h + 12, 2)),
                              static_cast<std::int64_t>(Little(h + 14, 2)));
@@ -359,24 +369,6 @@ ClaimedSize Iff(std::istream& in)
         pos += 8 + chunk;
     }
     return {};  // no BODY: the reader refuses it
-}
-
-// A decimal number after blanks (and '#' comments where allowed); saturates.
-bool ReadDecimal(std::istream& in, bool hash_comments, std::int64_t& value)
-{
-    int c = in.get();
-    while (c != EOF && (std::isspace(c) || (hash_comments && c == '#'))) {
-        if (c == '#')
-            while (c != EOF && c != '\n')
-                c = in.get();
-        c = in.get();
-    }
-    if (c == EOF || !std::isdigit(c))
-        return false;
-    value = 0;
-    for (; c != EOF && std::isdigit(c); c = in.get())
-        value = std::min<std::int64_t>(value * 10 + (c - '0'), INT64_MAX / 20);
-    return true;
 }
 
 // The PNM header as the toolkit's reader reads it, as text: the rest of the
@@ -476,30 +468,69 @@ ClaimedSize Pnm(std::istream& in)
     return size;
 }
 
-// The first string of the C array: "width height colours chars-per-pixel".
+// The XPM reader takes the whole file as one C string, removes comments (not
+// looking at the byte after each), keeps what lies between double quotes, a
+// line each, and reads "width height colours chars-per-pixel" from the first
+// line with sscanf's %u. Done here on the same buffer, since its passes read
+// past the buffer where a comment or a string is left open, or a string
+// closes the file: such files are unreadable here.
 ClaimedSize Xpm(std::istream& in)
 {
-    in.clear();
-    in.seekg(0);
-    int c = in.get(), previous = 0;
-    bool comment = false;
-    for (; c != EOF; previous = c, c = in.get()) {
-        if (comment) {
-            if (previous == '*' && c == '/') {
-                comment = false;
-                c = 0;  // "/*/" does not close
-            }
-        } else if (previous == '/' && c == '*') {
-            comment = true;
-            c = 0;
-        } else if (c == '"') {
-            break;
-        }
-    }
-    std::int64_t width, height;
-    if (c == EOF || !ReadDecimal(in, false, width) || !ReadDecimal(in, false, height))
+    const std::uint64_t length = Length(in);
+    if (length == UINT64_MAX || length > SIZE_MAX - 1)
         return {};
-    return Known(width, height);
+    std::vector<char> b(static_cast<std::size_t>(length) + 1, '\0');
+    const std::size_t n = b.size() - 1;
+    if (n > 0 && !ReadAt(in, 0, reinterpret_cast<unsigned char*>(b.data()), n))
+        return {};
+    for (std::size_t p = 0; b[p] != '\0'; p++) {
+        if (b[p] == '"' || b[p] == '\'') {
+            const char quote = b[p];
+            for (p++; b[p] != '\0'; p++)
+                if (b[p] == quote && b[p - 1] != '\\')
+                    break;
+            if (b[p] == '\0')
+                break;
+            continue;
+        }
+        if (b[p] != '/' || b[p + 1] != '*')
+            continue;
+        std::size_t q = p + 2;
+        while (b[q] != '\0' && (b[q] != '*' || b[q + 1] != '/'))
+            q++;
+        if (b[q] == '\0')
+            return {};  // the reader measures from past the end
+        std::memmove(&b[p], &b[q + 2], std::strlen(&b[q + 2]) + 1);
+    }
+    std::size_t i = 0;
+    for (std::size_t p = 0; b[p] != '\0'; p++) {
+        if (b[p] != '"')
+            continue;
+        std::size_t q = p + 1;
+        while (b[q] != '\0' && b[q] != '"')
+            q++;
+        if (q + 2 > n)
+            return {};  // the reader goes on past the end
+        std::memmove(&b[i], &b[p + 1], q - p - 1);
+        i += q - p - 1;
+        b[i++] = '\n';
+        p = q + 1;
+    }
+    b[i] = '\0';
+    char* line_end = std::strchr(b.data(), '\n');
+    if (line_end == nullptr)
+        return {};  // no line
+    *line_end = '\0';
+    const char* at = b.data();
+    std::uint32_t size[4];
+    for (std::uint32_t& value : size) {
+        char* end;
+        value = static_cast<std::uint32_t>(std::strtoul(at, &end, 10));
+        if (end == at)
+            return {};  // the reader needs all four
+        at = end;
+    }
+    return Known(size[0], size[1]);
 }
 
 // The GIF reader's LZW decoder on one frame's data, without the pixels: where

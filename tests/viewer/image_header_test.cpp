@@ -291,6 +291,13 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
          "/* XPM */\nstatic const char *x[] = {\n/* \"w h\" */\n\"40000 30 1 1\",\n", true, 40000,
          30},
         {"XPM without strings", F::Xpm, "/* XPM */ static char *x[] = {", false, 0, 0},
+        {"XPM: the byte after a comment is not looked at", F::Xpm, "/**/\"1/*x*/2 3 1 1\",\n};\n",
+         true, 12, 3},
+        {"XPM with a comment left open", F::Xpm, "\"1 1 1 1\",\n/* open\n", false, 0, 0},
+        {"XPM with a string left open", F::Xpm, "\"1 1 1 1\",\n\"ab\n};\n", false, 0, 0},
+        {"XPM whose last byte closes a string", F::Xpm, "\"1 1 1 1\"", false, 0, 0},
+        {"XPM with two numbers on its first line", F::Xpm, "\"40000 30\",\n\"1 1 1 1\",\n};\n",
+         false, 0, 0},
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);

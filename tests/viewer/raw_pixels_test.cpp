@@ -95,6 +95,34 @@ TEST(RawPixels, AFileOneByteShortOfItsPixelsIsCutShort)
     }
 }
 
+TEST(RawPixels, TgaColourMapsTheReaderMishandlesAreUnknown)
+{
+    const Bytes pixels(64, '\x01');
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool known;
+    };
+    Bytes first_entry_at_1 = Tga(1, 2, 2, 8, 0, 1, 4, 24);
+    first_entry_at_1[3] = 1;
+    const std::vector<Case> cases = {
+        {"map entries from index 1", first_entry_at_1 + Bytes(12, '\0') + pixels, false},
+        {"indexed pixels without a map", Tga(1, 2, 2, 8, 0, 0, 4, 24) + pixels, false},
+        {"RLE indexed pixels without a map", Tga(9, 2, 2, 8, 0, 0, 4, 24) + pixels, false},
+        {"16-bit pixels, 24-bit map", Tga(2, 2, 2, 16, 0, 1, 4, 24) + Bytes(12, '\0') + pixels,
+         false},
+        {"32-bit pixels, 15-bit map", Tga(10, 2, 2, 32, 0, 1, 4, 15) + Bytes(8, '\0') + pixels,
+         false},
+        {"16-bit pixels, 32-bit map", Tga(2, 2, 2, 16, 0, 1, 4, 32) + Bytes(16, '\0') + pixels,
+         true},
+        {"indexed pixels with a map", Tga(1, 2, 2, 8, 0, 1, 4, 24) + Bytes(12, '\0') + pixels,
+         true},
+        {"true-colour, no map", Tga(2, 2, 2, 24) + pixels, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.bytes, ImageFormat::Tga).known, c.known) << c.name;
+}
+
 TEST(RawPixels, CompressedPixelsAreLeftToTheReader)
 {
     using F = ImageFormat;
