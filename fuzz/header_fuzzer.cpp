@@ -1,0 +1,31 @@
+// The header reader on arbitrary content, in every format it knows. Besides
+// what the sanitizers catch: a size that is not known carries no numbers, and
+// one stream read in turn for every format (as the open procedure reads a
+// file) gives what a fresh stream gives for each.
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "image_header.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using viewer::ClaimedSize;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::istringstream shared(bytes);
+    for (int f = 0; f <= static_cast<int>(viewer::ImageFormat::Xpm); ++f) {
+        const auto format = static_cast<viewer::ImageFormat>(f);
+        std::istringstream fresh(bytes);
+        const ClaimedSize size_alone = viewer::ReadClaimedSize(fresh, format);
+        const ClaimedSize size_shared = viewer::ReadClaimedSize(shared, format);
+        if (!size_alone.known &&
+            (size_alone.width != 0 || size_alone.height != 0 || size_alone.cut_short))
+            std::abort();
+        if (size_alone.known != size_shared.known || size_alone.width != size_shared.width ||
+            size_alone.height != size_shared.height ||
+            size_alone.cut_short != size_shared.cut_short)
+            std::abort();
+    }
+    return 0;
+}

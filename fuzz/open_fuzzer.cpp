@@ -1,0 +1,56 @@
+// The open procedure as the programs run it, on arbitrary file content: the
+// plain-file and header checks, the toolkit's readers, then the size checks.
+// The toolkit is not instrumented, so this catches its crashes, hangs and
+// runaway memory (the fuzzer's -timeout and -rss_limit_mb), and ours.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "document.h"
+#include "image_header.h"
+
+namespace {
+
+std::string g_path;
+
+void RemoveFile()
+{
+    std::remove(g_path.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // No wxApp: the toolkit runs as a console program and opens no display.
+    // Its image module registers the BMP reader first, as in the programs.
+    static wxInitializer toolkit;
+    if (!toolkit.IsOk())
+        std::abort();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxInitAllImageHandlers();
+    // A file in memory where there is a memory file system.
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    g_path = std::string(dir) + "/open-fuzzer-" + std::to_string(getpid());
+    std::atexit(RemoveFile);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FILE* file = std::fopen(g_path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+        std::abort();
+    wxImage* image = viewer::ReadImageFile(wxString::FromUTF8(g_path));
+    if (image != nullptr &&
+        (!image->IsOk() || !viewer::IsOpenableSize(image->GetWidth(), image->GetHeight())))
+        std::abort();
+    delete image;
+    return 0;
+}
