@@ -117,7 +117,185 @@ ClaimedSize DibHeader(std::istream& in, std::uint64_t at, bool icon)
     return Known(width, height);
 }
 
-// Every picture of an icon or cursor file, DIB or PNG.
+// The PCX reader takes 128 header bytes whether the file has them or not, and
+// copies a row's pixels out of each decoded line of every plane: fewer bytes a
+// line than pixels a row reads past the line.
+ClaimedSize Pcx(std::istream& in)
+{
+    unsigned char h[128];
+    if (!ReadAt(in, 0, h, sizeof h))
+        return {};
+    const auto extent = [&](int at) {
+        return static_cast<std::int64_t>(Little(h + at + 4, 2)) -
+               static_cast<std::int64_t>(Little(h + at, 2)) + 1;
+    };
+    const bool decoded = h[1] >= 5 && h[3] == 8 && (h[65] == 1 || h[65] == 3);
+    if (decoded && static_cast<std::int64_t>(Little(h + 66, 2)) < extent(4))
+        return {};
+    return Known(extent(4), extent(6));
+}
+
+// Sequential reading with the rules of the toolkit's streams (GetC gives -1
+// at the end, Read tells how much it got), through a buffer: the decoders
+// walked here read byte by byte.
+class Cursor {
+public:
+    Cursor(std::istream& in, std::uint64_t pos) : in_(in), pos_(pos), buffer_(65536) {}
+    int GetC()
+    {
+        if (pos_ < begin_ || pos_ >= end_)
+            Fill();
+        return pos_ < end_ ? buffer_[pos_++ - begin_] : -1;
+    }
+    std::size_t Read(unsigned char* out, std::size_t n)
+    {
+        std::size_t got = 0;
+        for (int c; got < n && (c = GetC()) >= 0;)
+            out[got++] = static_cast<unsigned char>(c);
+        return got;
+    }
+    // Data sub-blocks up to the empty one; false if the content ends first.
+    bool SkipBlocks()
+    {
+        unsigned char block[255];
+        for (int length = GetC(); length != 0; length = GetC())
+            if (length < 0 || Read(block, length) != static_cast<std::size_t>(length))
+                return false;
+        return true;
+    }
+
+private:
+    void Fill()
+    {
+        begin_ = end_ = pos_;
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(pos_));
+        if (!in_)
+            return;
+        in_.read(reinterpret_cast<char*>(buffer_.data()),
+                 static_cast<std::streamsize>(buffer_.size()));
+        end_ = begin_ + static_cast<std::uint64_t>(in_.gcount());
+    }
+
+    std::istream& in_;
+    std::uint64_t pos_, begin_ = 0, end_ = 0;
+    std::vector<unsigned char> buffer_;
+};
+
+// Where a BMP's pixels start for the reader (after the headers, the palette
+// and any gap up to the data offset), and how they are laid out.
+struct BmpLayout {
+    std::int64_t start, width, rows, bpp, compression;
+};
+
+// False where the reader refuses the header before any pixel. A BMP file
+// starts with a file header holding the data offset; an icon's DIB (at `at`)
+// has none and stacks its mask below the picture.
+bool ReadBmpLayout(std::istream& in, std::uint64_t at, bool icon, BmpLayout& layout)
+{
+    unsigned char f[14], h[36];
+    if ((!icon && !ReadAt(in, 0, f, sizeof f)) || !ReadAt(in, at, h, 12))
+        return false;
+    const std::int64_t offset = icon ? 0 : Signed32(Little(f + 10, 4));
+    const std::int64_t info = Signed32(Little(h, 4));
+    std::int64_t width, height, bpp, compression = 0, colours = 0, header_end;
+    if (info == 12) {
+        width = static_cast<std::int16_t>(Little(h + 4, 2));
+        height = static_cast<std::int16_t>(Little(h + 6, 2));
+        bpp = static_cast<std::int64_t>(Little(h + 10, 2));
+        header_end = 12;
+    } else {
+        if (!ReadAt(in, at, h, sizeof h))
+            return false;
+        width = Signed32(Little(h + 4, 4));
+        height = Signed32(Little(h + 8, 4));
+        bpp = static_cast<std::int64_t>(Little(h + 14, 2));
+        compression = Signed32(Little(h + 16, 4));  // RGB, RLE8, RLE4, bit fields
+        const std::int64_t depth_of[] = {bpp, 8, 4, bpp == 32 ? 32 : 16};
+        if (compression < 0 || compression > 3 || bpp != depth_of[compression])
+            return false;
+        colours = Signed32(Little(h + 32, 4));
+        // The bit fields' masks, then whatever a later header adds, are skipped.
+        header_end = std::max<std::int64_t>(info, compression == 3 ? 56 : 40);
+    }
+    if (icon)
+        height /= 2;
+    const bool depth_known =
+        bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+    const std::int64_t rows = height < 0 ? -height : height;
+    if (!depth_known || colours < 0 || colours > 256 || width <= 0 || width > 32767 || rows == 0 ||
+        rows > 32767)
+        return false;
+    if (colours == 0 && bpp < 16)
+        colours = std::int64_t{1} << bpp;
+    const std::int64_t palette = colours * (info == 12 ? 3 : 4);
+    layout = {static_cast<std::int64_t>(at) + header_end + palette, width, rows, bpp, compression};
+    // The reader counts the header as its declared size when it seeks to the data.
+    if (14 + info + palette < offset)
+        layout.start += offset - (14 + info + palette);
+    return true;
+}
+
+// The end of uncompressed pixels: rows padded to 4 bytes, but not the last.
+std::uint64_t BmpPixelsEnd(const BmpLayout& l)
+{
+    const std::int64_t bits = l.width * l.bpp;
+    return static_cast<std::uint64_t>(l.start + (l.rows - 1) * ((bits + 31) / 32 * 4) +
+                                      (bits + 7) / 8);
+}
+
+// The reader's RLE decoder checks an absolute run against nothing and goes on
+// writing after a delta past the last row: whether every pixel it writes lies
+// inside the picture.
+bool BmpRunsStayInside(std::istream& in, const BmpLayout& l)
+{
+    Cursor data(in, static_cast<std::uint64_t>(l.start));
+    for (std::int64_t row = 0; row < l.rows; ++row) {
+        for (std::int64_t column = 0; column < l.width;) {
+            const int count = data.GetC(), code = data.GetC();
+            if (count < 0 || code < 0 || (count == 0 && code == 1))
+                return true;  // the end of the file or of the picture
+            if (count > 0) {  // a run, cut at the end of the row
+                if (row >= l.rows)
+                    return false;
+                column = std::min(column + count, l.width);
+            } else if (code == 0) {
+                column = column != 0 ? l.width : 0;  // end of row, unless at its start
+            } else if (code == 2) {
+                const int right = data.GetC(), down = data.GetC();
+                if (right < 0 || down < 0)
+                    return true;
+                column += right;
+                row += down;
+            } else {
+                if (row >= l.rows || column + code > l.width)
+                    return false;
+                column += code;
+                const int bytes = l.compression == 2 ? (code + 1) / 2 : code;
+                unsigned char pixels[256];
+                if (data.Read(pixels, bytes + (bytes & 1)) !=
+                    static_cast<std::size_t>(bytes + (bytes & 1)))
+                    return true;
+            }
+        }
+    }
+    return true;
+}
+
+ClaimedSize Bmp(std::istream& in)
+{
+    ClaimedSize size = DibHeader(in, 14, false);
+    BmpLayout layout;
+    if (!size.known || !ReadBmpLayout(in, 14, false, layout))
+        return size;
+    if (layout.compression == 1 || layout.compression == 2)
+        return BmpRunsStayInside(in, layout) ? size : ClaimedSize{};
+    size.cut_short = EndsBefore(in, BmpPixelsEnd(layout));
+    return size;
+}
+
+// Every picture of an icon or cursor file, DIB or PNG. Their DIBs go through
+// the BMP reader's RLE decoder too.
 ClaimedSize Icons(std::istream& in, std::uint64_t base)
 {
     unsigned char dir[6];
@@ -132,7 +310,15 @@ ClaimedSize Icons(std::istream& in, std::uint64_t base)
         const std::uint64_t at = base + Little(entry + 12, 4);
         if (!ReadAt(in, at, sig, sizeof sig))
             continue;
-        Widen(all, std::memcmp(sig, "\x89PNG", 4) == 0 ? Png(in, at) : DibHeader(in, at, true));
+        if (std::memcmp(sig, "\x89PNG", 4) == 0) {
+            Widen(all, Png(in, at));
+            continue;
+        }
+        Widen(all, DibHeader(in, at, true));
+        BmpLayout layout;
+        if (ReadBmpLayout(in, at, true, layout) &&
+            (layout.compression == 1 || layout.compression == 2) && !BmpRunsStayInside(in, layout))
+            return {};
     }
     return all;
 }
@@ -155,108 +341,6 @@ ClaimedSize Ani(std::istream& in)
     };
     walk(12, UINT64_MAX, walk);
     return all;
-}
-
-ClaimedSize Pcx(std::istream& in)
-{
-    unsigned char h[12];
-    if (!ReadAt(in, 0, h, sizeof h))
-        return {};
-    const auto extent = [&](int at) {
-        return static_cast<std::int64_t>(Little(h + at + 4, 2)) -
-               static_cast<std::int64_t>(Little(h + at, 2)) + 1;
-    };
-    return Known(extent(4), extent(6));
-}
-
-// Sequential reading with the rules of the toolkit's streams: GetC gives -1 at
-// the end, Read tells how much it got.
-class Cursor {
-public:
-    Cursor(std::istream& in, std::uint64_t pos) : in_(in), pos_(pos) {}
-    int GetC()
-    {
-        unsigned char c;
-        return Read(&c, 1) == 1 ? c : -1;
-    }
-    std::size_t Read(unsigned char* out, std::size_t n)
-    {
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(pos_));
-        if (!in_)
-            return 0;
-        in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-        pos_ += static_cast<std::uint64_t>(in_.gcount());
-        return static_cast<std::size_t>(in_.gcount());
-    }
-    // Data sub-blocks up to the empty one; false if the content ends first.
-    bool SkipBlocks()
-    {
-        unsigned char block[255];
-        for (int length = GetC(); length != 0; length = GetC())
-            if (length < 0 || Read(block, length) != static_cast<std::size_t>(length))
-                return false;
-        return true;
-    }
-
-private:
-    std::istream& in_;
-    std::uint64_t pos_;
-};
-
-// Where the last pixel byte of an uncompressed BMP lies for the reader: after
-// the headers, the palette and any gap up to the data offset, with rows padded
-// to 4 bytes (the last row's padding is not read).
-std::uint64_t BmpPixelsEnd(std::istream& in)
-{
-    unsigned char h[50];
-    if (!ReadAt(in, 0, h, 26))
-        return 0;
-    const std::int64_t offset = Signed32(Little(h + 10, 4));
-    const std::int64_t info = Signed32(Little(h + 14, 4));
-    std::int64_t width, height, bpp, colours = 0, header_end;
-    if (info == 12) {
-        width = static_cast<std::int16_t>(Little(h + 18, 2));
-        height = static_cast<std::int16_t>(Little(h + 20, 2));
-        bpp = static_cast<std::int64_t>(Little(h + 24, 2));
-        header_end = 26;
-    } else {
-        if (!ReadAt(in, 0, h, sizeof h))
-            return 0;
-        width = Signed32(Little(h + 18, 4));
-        height = Signed32(Little(h + 22, 4));
-        bpp = static_cast<std::int64_t>(Little(h + 28, 2));
-        const std::int64_t compression = Signed32(Little(h + 30, 4));
-        if (compression != 0 && compression != 3)  // RGB or bit fields; else RLE
-            return 0;
-        colours = Signed32(Little(h + 46, 4));
-        // The bit fields' masks, then whatever a later header adds, are skipped.
-        header_end = 14 + std::max<std::int64_t>(info, compression == 3 ? 56 : 40);
-    }
-    const bool depth_known =
-        bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-    if (!depth_known || colours < 0 || colours > 256)
-        return 0;
-    if (colours == 0 && bpp < 16)
-        colours = std::int64_t{1} << bpp;
-    const std::int64_t palette = colours * (info == 12 ? 3 : 4);
-    std::int64_t start = header_end + palette;
-    // The reader counts the header as its declared size when it seeks to the data.
-    if (14 + info + palette < offset)
-        start += offset - (14 + info + palette);
-    const std::int64_t rows = height < 0 ? -height : height;
-    if (width <= 0 || width > 32767 || rows == 0 || rows > 32767)
-        return 0;  // the reader refuses it before any pixel
-    const std::int64_t bits = width * bpp;
-    return static_cast<std::uint64_t>(start + (rows - 1) * ((bits + 31) / 32 * 4) + (bits + 7) / 8);
-}
-
-ClaimedSize Bmp(std::istream& in)
-{
-    ClaimedSize size = DibHeader(in, 14, false);
-    if (size.known)
-        size.cut_short = EndsBefore(in, BmpPixelsEnd(in));
-    return size;
 }
 
 // The TGA reader takes the image as the header's size less its origin, and

@@ -148,10 +148,11 @@ Bytes Ani(const std::vector<Bytes>& icons)
     return "RIFF" + Le32(0) + "ACON" + Riff("anih", Bytes(36, '\0')) + Riff("LIST", frames);
 }
 
-Bytes Pcx(unsigned x0, unsigned y0, unsigned x1, unsigned y1)
+// An 8-bit PCX header, one plane of `line` bytes a row if given.
+Bytes Pcx(unsigned x0, unsigned y0, unsigned x1, unsigned y1, unsigned line = 0)
 {
     return Bytes("\x0a\x05\x01\x08", 4) + Le16(x0) + Le16(y0) + Le16(x1) + Le16(y1) +
-           Bytes(116, '\0');
+           Bytes(53, '\0') + Bytes(1, char(line ? 1 : 0)) + Le16(line) + Bytes(60, '\0');
 }
 
 Bytes Tga(unsigned w, unsigned h)
@@ -243,6 +244,9 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"PCX", F::Pcx, Pcx(0, 0, 65534, 29999), true, 65535, 30000},
         {"PCX with origin", F::Pcx, Pcx(10, 20, 109, 69), true, 100, 50},
         {"PCX with the corners swapped", F::Pcx, Pcx(100, 0, 10, 5), true, -89, 6},
+        {"PCX with a line as long as a row", F::Pcx, Pcx(0, 0, 99, 9, 100), true, 100, 10},
+        {"PCX with a line shorter than a row", F::Pcx, Pcx(0, 0, 99, 9, 99), false, 0, 0},
+        {"PCX header cut short", F::Pcx, Pcx(0, 0, 9, 9).substr(0, 127), false, 0, 0},
         {"PNM: '#' lines before the signature, the width and the maximum", F::Pnm,
          "# by hand\nP6\n# size\n30000\t30000\n# maximum\n255\n", true, 30000, 30000},
         {"PNM: the rest of the signature line is skipped", F::Pnm, "P5 640 480 255\n7 5\n255\n",

@@ -123,6 +123,44 @@ TEST(RawPixels, TgaColourMapsTheReaderMishandlesAreUnknown)
         EXPECT_EQ(Read(c.bytes, ImageFormat::Tga).known, c.known) << c.name;
 }
 
+TEST(RawPixels, BmpRunsThatWriteOutsideThePictureAreUnknown)
+{
+    AddReaders();
+    const Bytes rle8 = Bmp(4, 2, 8, 54 + 1024, 40, 1) + Bytes(1024, '\x20');
+    const Bytes rle4 = Bmp(4, 2, 4, 54 + 64, 40, 2) + Bytes(64, '\x20');
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool known;
+    };
+    const std::vector<Case> cases = {
+        {"RLE8 runs, end of row, delta and end",
+         rle8 + Bytes("\x03\x07\0\0\0\x02\x01\0\x01\x05\0\x01", 12), true},
+        {"RLE8 absolute run within the row", rle8 + Bytes("\0\x04\1\2\3\4\0\x01", 8), true},
+        {"RLE8 absolute run past the row", rle8 + Bytes("\x02\x07\0\x03\1\2\3\0\0\x01", 10), false},
+        {"RLE8 delta below the last row, then a run", rle8 + Bytes("\0\x02\0\x05\x01\x09\0\x01", 8),
+         false},
+        {"RLE4 absolute run past the row", rle4 + Bytes("\0\x05\x12\x34\x50\0\0\x01", 8), false},
+        {"RLE4 runs", rle4 + Bytes("\x04\x12\0\0\x04\x34\0\x01", 8), true},
+        {"icon whose RLE8 picture runs past the row",
+         Bytes("\0\0\1\0\1\0", 6) + Bytes(8, '\0') + Le32(40 + 1024 + 8) + Le32(22) +
+             Bmp(4, 4, 8, 0, 40, 1).substr(14) + Bytes(1024, '\x20') +
+             Bytes("\0\x06\1\2\3\4\5\6", 8),
+         false},
+    };
+    wxLogNull quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool icon = c.bytes.compare(0, 2, "BM") != 0;
+        EXPECT_EQ(Read(c.bytes, icon ? ImageFormat::Ico : ImageFormat::Bmp).known, c.known);
+        if (c.known) {  // what is let through, the reader opens
+            wxMemoryInputStream in(c.bytes.data(), c.bytes.size());
+            wxImage image;
+            EXPECT_TRUE(image.LoadFile(in, wxBITMAP_TYPE_BMP));
+        }
+    }
+}
+
 TEST(RawPixels, CompressedPixelsAreLeftToTheReader)
 {
     using F = ImageFormat;
