@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -159,6 +160,20 @@ long cpuTicks(pid_t pid) {
         if (i == 15) stime = std::atol(field.c_str());
     }
     return utime + stime;
+}
+
+CpuUse cpuUse(pid_t pid) {
+    CpuUse use;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double runNs = 0, waitNs = 0;
+        if (in >> runNs >> waitNs) {
+            use.runMs += runNs / 1e6;
+            use.waitMs += waitNs / 1e6;
+        }
+    }
+    return use;
 }
 
 bool waitQuiet(const std::vector<pid_t>& pids, int quietMs, int timeoutMs) {

@@ -46,6 +46,14 @@ long peakRssKb(pid_t pid);
 // User + system CPU time of a process in clock ticks, -1 if unknown.
 long cpuTicks(pid_t pid);
 
+// Time the threads of a process have run on a CPU, and waited for one while ready to run (the share of a
+// latency that other load on the machine caused), in ms since they started.
+struct CpuUse {
+    double runMs = 0;
+    double waitMs = 0;
+};
+CpuUse cpuUse(pid_t pid);
+
 // Waits until none of the processes has used CPU for quietMs, so that a timed action starts from a program
 // (and an X server) with nothing left to do. Returns false on timeout.
 bool waitQuiet(const std::vector<pid_t>& pids, int quietMs = 120, int timeoutMs = 60000);

@@ -6,13 +6,20 @@
 
 namespace e2e {
 
+// One repetition of an action, in ms from its input.
+struct Sample {
+    double shown = -1;    // until the result was on the screen
+    double changed = -1;  // until the watched pixel first changed at all
+    double cpu = -1;      // CPU time the program used until then
+    double waited = -1;   // time the program was ready to run but waited for a CPU
+};
+
 struct Latency {
     std::string action;
     std::string size;
-    std::vector<double> ms;             // until the result was on the screen, one per repetition
-    std::vector<double> firstChangeMs;  // until the watched pixel first changed at all
-    double kernelMs = -1;               // the library work alone, -1 if there is none to compare with
-    std::string kernel;                 // what that is
+    std::vector<Sample> samples;
+    double kernelMs = -1;  // the library work alone, -1 if there is none to compare with
+    std::string kernel;    // what that is
 };
 
 struct MemoryLine {
@@ -26,6 +33,8 @@ struct Results {
 };
 
 double median(std::vector<double> values);
+// Median of one field of the samples.
+double median(const std::vector<Sample>& samples, double Sample::*field);
 void printTable(const Results& results, const std::string& program);
 
 }  // namespace e2e

@@ -55,12 +55,14 @@ void SizeRun::filters() {
         const Rgb sobel = colourAt(*sobel_, p), sum = colourAt(*sum_, p);
         return clear(p) && loaded != gray && gray != sobel && sobel != sum && sum != gray;
     });
-    std::vector<Seen> sobelMs, addMs;
+    std::vector<Sample> sobelMs, addMs;
     for (int i = 0; i < options_.repetitions; ++i) {
         workbench_->clickUndo();
         show(probe(at, *gray_), "undo's gray picture");
-        sobelMs.push_back(timed(workbench_->command("s", {"Alt_L"}), probe(at, *sobel_), "Alt-S"));
-        addMs.push_back(timed(workbench_->command("a", {"Alt_L"}), probe(at, *sum_), "Alt-A"));
+        workbench_->ready();
+        sobelMs.push_back(measure([&] { return screen_.key("s", {"Alt_L"}); }, probe(at, *sobel_), "Alt-S"));
+        workbench_->ready();
+        addMs.push_back(measure([&] { return screen_.key("a", {"Alt_L"}); }, probe(at, *sum_), "Alt-A"));
     }
     record("Alt-S Sobel", sobelMs, sobelMs_, "SobelEdge");
     record("Alt-A add", addMs, addMs_, "add");
@@ -76,12 +78,12 @@ void SizeRun::slider() {
     workbench_->command("b", {"Alt_L"});
     const XWindow sliderWindow = screen_.waitFor("Slider");
     workbench_->focus(sliderWindow);
-    std::vector<Seen> ms;
+    std::vector<Sample> ms;
     for (int i = 0; i < options_.repetitions; ++i) {
         const bool up = i % 2 == 0;
         workbench_->settle();
-        ms.push_back(timed(screen_.key(up ? "Right" : "Left"), probe(at, up ? *above_ : *below_),
-                           up ? "Right on the slider" : "Left on the slider"));
+        ms.push_back(measure([&] { return screen_.key(up ? "Right" : "Left"); }, probe(at, up ? *above_ : *below_),
+                             up ? "Right on the slider" : "Left on the slider"));
     }
     screen_.requestClose(sliderWindow);
     waitUntil([&] { return !screen_.isMapped(sliderWindow); }, "the slider window to close");
@@ -113,21 +115,33 @@ bool SizeRun::clear(Point picturePoint) const {
     return !kSliderArea.contains(p) && !grown(chooser_, 10).contains(p) && !near(p, kParkedPointer, 40);
 }
 
-void SizeRun::show(const Probe& probe, const std::string& what) { timed(Clock::now(), probe, what); }
-
-Seen SizeRun::timed(Clock::time_point t0, const Probe& probe, const std::string& what) {
-    return timed(t0, std::vector<Probe>{probe}, what)[0];
+void SizeRun::show(const Probe& probe, const std::string& what) {
+    check(screen_.waitShown({probe}, Clock::now(), 60000), {probe}, what);
 }
 
-std::vector<Seen> SizeRun::timed(Clock::time_point t0, const std::vector<Probe>& probes, const std::string& what) {
-    const std::vector<Seen> seen = screen_.waitShown(probes, t0, 60000);
+std::vector<Sample> SizeRun::measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
+                                     const std::string& what) {
+    const CpuUse before = cpuUse(workbench_->pid());
+    const std::vector<Seen> seen = screen_.waitShown(probes, input(), 60000);
+    const CpuUse after = cpuUse(workbench_->pid());
+    check(seen, probes, what);
+    std::vector<Sample> samples;
+    for (const Seen& s : seen)
+        samples.push_back({s.shown, s.changed, after.runMs - before.runMs, after.waitMs - before.waitMs});
+    return samples;
+}
+
+Sample SizeRun::measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what) {
+    return measure(input, std::vector<Probe>{probe}, what)[0];
+}
+
+void SizeRun::check(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what) {
     for (std::size_t i = 0; i < probes.size(); ++i) {
         if (seen[i].shown >= 0) continue;
         const Probe& p = probes[i];
         fail(what + ": (" + std::to_string(p.at.x) + "," + std::to_string(p.at.y) + ") never showed " +
              toString(p.want) + "; it shows " + toString(screen_.pixel(p.at)));
     }
-    return seen;
 }
 
 Point SizeRun::locateOnScreen(const wxImage& picture, const std::string& what, Shot* shot) {
@@ -143,15 +157,11 @@ Point SizeRun::locateOnScreen(const wxImage& picture, const std::string& what, S
     return *found;
 }
 
-void SizeRun::record(const std::string& action, const std::vector<Seen>& seen, double kernelMs,
+void SizeRun::record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
                      const std::string& kernel) {
-    Latency row{action, size_.name(), {}, {}, kernelMs, kernel};
-    for (const Seen& s : seen) {
-        row.ms.push_back(s.shown);
-        row.firstChangeMs.push_back(s.changed);
-    }
-    results_.latencies.push_back(row);
-    std::fprintf(stderr, "%s: %-38s median %8.1f ms\n", size_.name().c_str(), action.c_str(), median(row.ms));
+    results_.latencies.push_back({action, size_.name(), samples, kernelMs, kernel});
+    std::fprintf(stderr, "%s: %-38s median %8.1f ms\n", size_.name().c_str(), action.c_str(),
+                 median(samples, &Sample::shown));
 }
 
 void SizeRun::fail(const std::string& message) {

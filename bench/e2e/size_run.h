@@ -4,6 +4,7 @@
 
 #include <wx/image.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,12 +54,17 @@ private:
     bool clear(Point picturePoint) const;
     // Waits untimed until the probe's colour is shown.
     void show(const Probe& probe, const std::string& what);
-    // Waits for probes after an input sent at t0.
-    Seen timed(Clock::time_point t0, const Probe& probe, const std::string& what);
-    std::vector<Seen> timed(Clock::time_point t0, const std::vector<Probe>& probes, const std::string& what);
+    // Sends an input (returning when it was sent) and waits until every probe shows its colour; one sample
+    // a probe, with the program's CPU use until all showed.
+    std::vector<Sample> measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
+                                const std::string& what);
+    Sample measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what);
+    // Fails unless every probe was seen.
+    void check(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what);
     // Where the picture's (0, 0) is on the screen; the grab it was found in goes to *shot if given.
     Point locateOnScreen(const wxImage& picture, const std::string& what, Shot* shot = nullptr);
-    void record(const std::string& action, const std::vector<Seen>& seen, double kernelMs, const std::string& kernel);
+    void record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
+                const std::string& kernel);
     [[noreturn]] void fail(const std::string& message);
     void closeResultWindows(const std::string& why);
 

@@ -85,9 +85,10 @@ void SizeRun::edgeTracer() {
     const Probe strength = pick(*expected.strength, strengthOrigin, angleWindow.y);
     const Probe angle = pick(*expected.angle, angleOrigin, screen_.height());
 
-    std::vector<Seen> strengthMs, angleMs;
+    std::vector<Sample> strengthMs, angleMs;
     for (int i = 0; i < options_.repetitions; ++i) {
-        const std::vector<Seen> ms = timed(workbench_->command("t", {"Alt_L"}), {strength, angle}, "Alt-T");
+        workbench_->ready();
+        const std::vector<Sample> ms = measure([&] { return screen_.key("t", {"Alt_L"}); }, {strength, angle}, "Alt-T");
         strengthMs.push_back(ms[0]);
         angleMs.push_back(ms[1]);
         workbench_->settle();
@@ -112,10 +113,10 @@ void SizeRun::edgeFollower() {
     workbench_->clickUndo();
     show(erased, "undo's gray picture");
     workbench_->command("d", {"Alt_L"});
-    std::vector<Seen> ms;
+    std::vector<Sample> ms;
     for (int i = 0; i < options_.repetitions; ++i) {
         workbench_->settle();
-        ms.push_back(timed(screen_.click(onScreen(start)), red, "the edge follower's click"));
+        ms.push_back(measure([&] { return screen_.click(onScreen(start)); }, red, "the edge follower's click"));
         workbench_->park();
         // Leaving the mode and coming back repaints the picture without the path.
         workbench_->command("d", {"Alt_L"});
@@ -141,14 +142,15 @@ void SizeRun::openPhoto() {
         pickPixel(visible_, [&](Point p) { return clear(p) && colourAt(photo, p) != colourAt(*sobel, p); });
 
     const Probe opened = probe(at, photo);
-    const Probe before = probe(at, *sobel);
-    std::vector<Seen> shownMs, goneMs;
+    const Probe filtered = probe(at, *sobel);
+    std::vector<Sample> shownMs, goneMs;
     for (int i = 0; i < options_.repetitions; ++i) {
         workbench_->command("s", {"Alt_L"});
-        show(before, "Alt-S on the photo");
+        show(filtered, "Alt-S on the photo");
         const XWindow chooser = workbench_->startOpen(photoPath_);
         // The chooser's own share too: when it leaves the screen.
-        Seen shown, gone;
+        Sample shown, gone;
+        const CpuUse cpuBefore = cpuUse(workbench_->pid());
         const Clock::time_point t0 = workbench_->confirmOpen(chooser);
         while (shown.shown < 0 || gone.shown < 0) {
             throwIfInterrupted();
@@ -157,9 +159,12 @@ void SizeRun::openPhoto() {
             if (shown.shown >= 0) continue;
             const Rgb now = screen_.pixel(opened.at);
             const double ms = msBetween(t0, Clock::now());
-            if (shown.changed < 0 && now != before.want) shown.changed = ms;
+            if (shown.changed < 0 && now != filtered.want) shown.changed = ms;
             if (now == opened.want) shown.shown = ms;
         }
+        const CpuUse cpuAfter = cpuUse(workbench_->pid());
+        shown.cpu = cpuAfter.runMs - cpuBefore.runMs;
+        shown.waited = cpuAfter.waitMs - cpuBefore.waitMs;
         shownMs.push_back(shown);
         goneMs.push_back(gone);
     }

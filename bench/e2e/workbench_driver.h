@@ -32,6 +32,8 @@ public:
     void settle();
     // Gives window the keyboard focus unless it has it; settles either way.
     void focus(XWindow window);
+    // The main window focused and everything settled, for a key.
+    void ready() { focus(main_); }
     // A key with modifiers for the main window; returns when it was pressed.
     Clock::time_point command(const std::string& key, const std::vector<std::string>& modifiers = {});
 
