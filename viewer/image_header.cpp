@@ -411,14 +411,15 @@ bool IffRunsStayInside(std::istream& in, std::uint64_t body, std::int64_t chunk,
 // FORM ... ILBM, walked as the reader walks it: up to the BODY chunk, the
 // last BMHD before it giving the size. The reader reads the whole file, then
 // divides by a row's bytes over all planes, takes 1 << planes colours, reads
-// the first palette entry of HAM8 and 24-bit pictures, and reads past the file
-// for a BODY cut short: such files are unreadable here.
+// the first palette entry of HAM8 and 24-bit pictures, reads past the file
+// for a BODY cut short, and marks the header's transparent colour in its
+// palette whatever that palette's size: such files are unreadable here.
 ClaimedSize Iff(std::istream& in)
 {
     const std::uint64_t length = Length(in);
     ClaimedSize size;
-    int planes = 0, compression = 0, colours = 0;
-    bool ham8 = false;
+    int planes = 0, compression = 0;
+    std::uint64_t colours = 0, transparent = 0, view_mode = 0;
     unsigned char c[14];
     for (std::uint64_t pos = 12; pos + 8 <= length && ReadAt(in, pos, c, 8);) {
         const std::uint64_t chunk = (Big(c + 4, 4) + 1) & 0xfffffffe;
@@ -430,18 +431,29 @@ ClaimedSize Iff(std::istream& in)
                          static_cast<std::int64_t>(Big(c + 2, 2)));
             planes = c[8];
             compression = c[10];
+            transparent = Big(c + 12, 2);
         } else if (std::memcmp(c, "CMAP", 4) == 0) {
             if (cut)
                 return {};
-            colours = static_cast<int>(std::min<std::uint64_t>(chunk / 3, 256));
+            colours = chunk / 3;
         } else if (std::memcmp(c, "CAMG", 4) == 0) {
             if (chunk < 4 || cut || !ReadAt(in, pos + 8, c, 4))
                 return {};
-            ham8 = (Big(c, 4) & 0x800) != 0;
+            view_mode = Big(c, 4) | 0x100000000;  // seen
         } else if (std::memcmp(c, "BODY", 4) == 0) {
+            // The palette: the colour map, grown to what plain, half-bright
+            // and HAM pictures index; HAM8 and 24-bit ones take it as it is.
+            std::uint64_t palette = colours;
+            const bool ham8 = planes == 8 && (view_mode & 0x800);
+            if (planes != 24 && !ham8) {
+                std::uint64_t indexed = std::uint64_t{1} << std::min(planes, 8);
+                if (planes > 5 && planes != 8 && view_mode != 0)
+                    indexed = (view_mode & 0x80) ? 64 : (view_mode & 0x800) ? 16 : indexed;
+                palette = std::max(palette, indexed);
+            }
             if (!size.known || size.width == 0 || cut ||
                 ((planes < 1 || planes > 8) && planes != 24) ||
-                ((planes == 24 || (planes == 8 && ham8)) && colours == 0))
+                (colours == 0 && (planes == 24 || ham8)) || transparent >= palette)
                 return {};
             const std::int64_t row = (size.width + 15) / 16 * 2;
             if (compression == 1 &&

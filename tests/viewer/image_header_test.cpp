@@ -165,11 +165,13 @@ Bytes IffChunk(const char* id, const Bytes& data)
     return Bytes(id, 4) + Be32(data.size()) + data + Bytes(data.size() & 1, '\0');
 }
 
-// BMHD: size, planes, compression.
-Bytes IffHeader(unsigned w, unsigned h, unsigned planes = 1, unsigned compression = 0)
+// BMHD: size, planes, compression, transparent colour.
+Bytes IffHeader(unsigned w, unsigned h, unsigned planes = 1, unsigned compression = 0,
+                unsigned transparent = 0)
 {
     return IffChunk("BMHD", Be16(w) + Be16(h) + Bytes(4, '\0') + Bytes{char(planes), '\0'} +
-                                Bytes{char(compression), '\0'} + Bytes(8, '\0'));
+                                Bytes{char(compression), '\0'} + Be16(transparent) +
+                                Bytes(6, '\0'));
 }
 
 Bytes Iff(const Bytes& chunks)
@@ -285,6 +287,10 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"IFF of 24 planes with one", F::Iff,
          Iff(IffHeader(4, 1, 24) + IffChunk("CMAP", "rgb") + IffChunk("BODY", Bytes(48, '\0'))),
          true, 4, 1},
+        {"IFF whose transparent colour lies past its palette", F::Iff,
+         Iff(IffHeader(4, 4, 1, 0, 2) + IffChunk("BODY", Bytes(8, '\0'))), false, 0, 0},
+        {"IFF whose transparent colour is its last", F::Iff,
+         Iff(IffHeader(4, 4, 1, 0, 1) + IffChunk("BODY", Bytes(8, '\0'))), true, 4, 4},
         {"IFF whose body is cut short", F::Iff, Iff(IffHeader(4, 4) + "BODY" + Be32(8) + "xx"),
          false, 0, 0},
         {"IFF whose runs end in 0x80 bytes", F::Iff,
