@@ -3,7 +3,7 @@
 # and runs each in turn for SECONDS (default 60), at the lowest priority,
 # from its seed corpus, the inputs kept from past findings and what earlier
 # runs added (build/fuzz/corpus/). Prints "N targets, M executions, K findings"
-# and exits non-zero on any finding; its input is in build/fuzz/findings/.
+# and exits non-zero on any finding; the inputs are in build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,39 +33,38 @@ rm -rf "$build/seeds"
 ASAN_OPTIONS=detect_leaks=0 "$build/make_seeds" "$build/seeds"
 
 # A picture within the size limits may take the toolkit a few hundred MB and
-# some seconds to decode; beyond 4 GB or 20 s a reader is running away.
-# Stop at the first report; leave the toolkit's benign XPM copy alone (see the file).
-export ASAN_OPTIONS="halt_on_error=1:suppressions=$PWD/fuzz/asan.supp"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-options=(-timeout=20 -rss_limit_mb=4096 -print_final_stats=1 -max_total_time="$seconds")
+# some seconds to decode; beyond 4 GB or 20 s a reader is running away. One
+# child process at a time fuzzes and the parent goes on after a finding, so
+# every target gets its full time and every finding is kept.
+options=(-timeout=20 -rss_limit_mb=4096 -max_total_time="$seconds"
+  -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 executions=0
 findings=0
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   found=$build/findings/$target
   log=$build/$target.log
-  mkdir -p "$corpus"
   rm -rf "$found"
-  mkdir -p "$found"
+  mkdir -p "$corpus" "$found"
+  inputs=("$corpus" "$build/seeds/$target")
+  [[ -d fuzz/regressions/$target ]] && inputs+=("fuzz/regressions/$target")
   extra=()
   [[ $target == tools ]] || extra=(-dict=fuzz/image.dict)
   echo "== $target: $seconds s"
   status=0
-  inputs=("$corpus" "$build/seeds/$target")
-  [[ -d fuzz/regressions/$target ]] && inputs+=("fuzz/regressions/$target")
   nice -n 19 "$build/${target}_fuzzer" "${options[@]}" "${extra[@]}" -artifact_prefix="$found/" \
     "${inputs[@]}" >"$log" 2>&1 || status=$?
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  executions=$((executions + ${runs:-0}))
-  count=$(find "$found" -type f | wc -l)
+  # The last progress line: "#RUNS: cov: ... oom/timeout/crash: A/B/C time: ...".
+  last=$(grep -E '^#[0-9]+: ' "$log" | tail -1 || true)
+  runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+  count=$(sed -E 's|.*oom/timeout/crash: ([0-9]+)/([0-9]+)/([0-9]+).*|\1 + \2 + \3|' <<<"$last")
+  count=$((${count:-0}))
   if [[ $status -ne 0 && $count -eq 0 ]]; then
-    count=1  # a fault with no input written (say, in the corpus): see the log
+    count=1  # it stopped on its own (a fault in the corpus, say): see the log
   fi
+  executions=$((executions + ${runs:-0}))
   findings=$((findings + count))
-  echo "$target: ${runs:-0} executions, $count findings (log: $log)"
-  if [[ $count -ne 0 ]]; then
-    grep -m1 -E "ERROR|WARNING|runtime error" "$log" || true
-  fi
+  echo "$target: ${runs:-0} executions, $count findings (log: $log, inputs: $found)"
 done
 echo "${#targets[@]} targets, $executions executions, $findings findings"
 [[ $findings -eq 0 ]]
