@@ -1,7 +1,6 @@
 #include "image_header.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -325,12 +325,12 @@ TEST(ClaimedSize, GifFramesAreFoundAndDecodedAsTheReaderDoes)
     // The reader reads a graphic control extension as six bytes whatever its
     // block says, skips bytes that start no block, decodes every frame of a
     // GIF89a but only the first of a GIF87a, and leaks a frame's pixels when
-    // its data fails. Each case also goes through the reader itself, except
-    // where it writes past a buffer or reads memory it never wrote.
+    // its data fails. The cases let through also go through the reader itself
+    // (the others leak in it, write past a buffer or read memory it never wrote).
     AddReaders();
     const Bytes odd_control("\x21\xf9\x04\x01\0\0\0\x04", 8);  // no terminator
     const Bytes gif87 = "GIF87a" + GifScreen(10, 10).substr(6);
-    enum Reader { Fails, Opens, Undefined };
+    enum Reader { Opens, Unsafe };
     struct GifCase {
         const char* name;
         Bytes bytes;
@@ -347,18 +347,18 @@ TEST(ClaimedSize, GifFramesAreFoundAndDecodedAsTheReaderDoes)
         {"frame data ends early", GifScreen(16, 16) + GifFrame(4, 4).substr(0, 12), true, 16, 16,
          Opens},
         {"file ends where the next block's length is due",
-         GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x02\x01\x04", 3)), false, 0, 0, Undefined},
-        {"empty frame", GifScreen(16, 16) + GifFrame(0, 5) + kGifEnd, false, 0, 0, Undefined},
+         GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x02\x01\x04", 3)), false, 0, 0, Unsafe},
+        {"empty frame", GifScreen(16, 16) + GifFrame(0, 5) + kGifEnd, false, 0, 0, Unsafe},
         {"code size 0", GifScreen(16, 16) + GifFrame(4, 4, Bytes("\0\x01\0\0", 4)) + kGifEnd, false,
-         0, 0, Fails},
+         0, 0, Unsafe},
         {"code size 12", GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x0c\x01\0\0", 4)) + kGifEnd,
-         false, 0, 0, Undefined},
+         false, 0, 0, Unsafe},
         {"code size 1 fills the table at its second code",
          GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x01\x01\0\0", 4)) + kGifEnd, false, 0, 0,
-         Fails},
+         Unsafe},
         {"a code of a string never made",
          GifScreen(16, 16) + GifFrame(4, 4, Bytes("\x02\x01\x3f\0", 4)) + kGifEnd, false, 0, 0,
-         Undefined},
+         Unsafe},
     };
     wxLogNull quiet;
     for (const GifCase& c : cases) {
@@ -369,15 +369,13 @@ TEST(ClaimedSize, GifFramesAreFoundAndDecodedAsTheReaderDoes)
             EXPECT_EQ(size.width, c.width);
             EXPECT_EQ(size.height, c.height);
         }
-        if (c.reader == Undefined)
+        if (c.reader == Unsafe)
             continue;
         wxMemoryInputStream in(c.bytes.data(), c.bytes.size());
         wxImage image;
-        ASSERT_EQ(image.LoadFile(in, wxBITMAP_TYPE_GIF), c.reader == Opens);
-        if (c.reader == Opens) {
-            EXPECT_GE(size.width, image.GetWidth());
-            EXPECT_GE(size.height, image.GetHeight());
-        }
+        ASSERT_TRUE(image.LoadFile(in, wxBITMAP_TYPE_GIF));
+        EXPECT_GE(size.width, image.GetWidth());
+        EXPECT_GE(size.height, image.GetHeight());
     }
 }
 
