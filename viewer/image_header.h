@@ -3,8 +3,11 @@
 //
 // The toolkit's readers allocate whatever a header claims and then decode for
 // seconds into gigabytes, or assert, so a lying header is caught here, and so
-// is a file too short for the raw pixels its header announces. The reader
-// stays the judge of everything else, compressed pixel data included.
+// is a file too short for the raw pixels its header announces. Where a reader
+// crashes, writes or reads out of bounds, or leaks on some content, the file
+// is read the way that reader reads it, walking its decoder where need be,
+// and such content is unreadable. The reader stays the judge of everything
+// else, compressed pixel data included.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,9 @@ namespace viewer {
 enum class ImageFormat { Png, Jpeg, Gif, Tiff, Bmp, Ico, Cur, Ani, Pcx, Pnm, Tga, Iff, Xpm };
 
 struct ClaimedSize {
-    bool known = false;  // false: the header is cut short or malformed, so unreadable
+    // false: the header is cut short or malformed, or the reader would fault on
+    // the content; unreadable either way
+    bool known = false;
     std::int64_t width = 0;
     std::int64_t height = 0;
     // Raw pixel data (binary and ASCII PNM, uncompressed BMP and TGA): the file
