@@ -322,26 +322,6 @@ ClaimedSize Icons(std::istream& in, std::uint64_t base)
     return all;
 }
 
-// RIFF "ACON": every "icon" chunk of the "fram" list is an icon file.
-ClaimedSize Ani(std::istream& in)
-{
-    ClaimedSize all;
-    auto walk = [&](std::uint64_t pos, std::uint64_t end, auto& self) -> void {
-        unsigned char c[12];
-        while (pos < end && ReadAt(in, pos, c, 8)) {
-            const std::uint64_t size = Little(c + 4, 4);
-            if (std::memcmp(c, "icon", 4) == 0)
-                Widen(all, Icons(in, pos + 8));
-            else if (std::memcmp(c, "LIST", 4) == 0 && ReadAt(in, pos, c, 12) &&
-                     std::memcmp(c + 8, "fram", 4) == 0)
-                self(pos + 12, pos + 8 + size, self);
-            pos += 8 + size + (size & 1);
-        }
-    };
-    walk(12, UINT64_MAX, walk);
-    return all;
-}
-
 // The TGA reader takes the image as the header's size less its origin, and
 // reads a palette only where the colour map type says so.
 std::uint64_t TgaPixelsEnd(const unsigned char* h)
@@ -877,7 +857,13 @@ ClaimedSize ReadClaimedSize(std::istream& in, ImageFormat format)
     case ImageFormat::Bmp: return Bmp(in);
     case ImageFormat::Ico:
     case ImageFormat::Cur: return Icons(in, 0);
-    case ImageFormat::Ani: return Ani(in);
+    case ImageFormat::Ani:
+        // The ANI reader sizes its tables by the header's step count (gigabytes
+        // from a kilobyte), picks frames by numbers from the file unchecked,
+        // and reads each chunk from wherever the icon before it stopped: what
+        // it does cannot be told short of decoding every icon. The toolkit
+        // writes no ANI; none is opened.
+        return {};
     case ImageFormat::Pcx: return Pcx(in);
     case ImageFormat::Pnm: return Pnm(in);
     case ImageFormat::Tga: return Tga(in);

@@ -31,8 +31,8 @@ struct ClaimedSize {
 
 // The size that the header of content in the given format claims (the
 // toolkit's readers decide which format content is). Where a reader decodes
-// several pictures of a file (GIF frames, icons of an ICO, ANI frames), the
-// widest and the tallest of them.
+// several pictures of a file (GIF frames, icons of an ICO), the widest and the
+// tallest of them. ANI content is never known: see the .cpp.
 ClaimedSize ReadClaimedSize(std::istream& in, ImageFormat format);
 
 // The display makes a client area of 1.25 w x (1.25 h + 10); X11 windows and
