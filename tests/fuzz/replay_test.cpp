@@ -63,7 +63,15 @@ TEST_F(Replay, SeedCorpus)
 
 TEST_F(Replay, KeptFindings)
 {
-    const std::vector<std::string> files = FilesIn(FUZZ_REGRESSIONS);
+    // FUZZ_REGRESSIONS: folders separated by ';' (the header reader also takes
+    // the open procedure's files).
+    std::vector<std::string> files;
+    std::string folders = FUZZ_REGRESSIONS;
+    for (std::size_t end; !folders.empty(); folders.erase(0, end + 1)) {
+        end = std::min(folders.find(';'), folders.size());
+        const std::vector<std::string> kept = FilesIn(folders.substr(0, end));
+        files.insert(files.end(), kept.begin(), kept.end());
+    }
     if (files.empty())
         GTEST_SKIP() << "no findings kept in " << FUZZ_REGRESSIONS;
     for (const std::string& path : files) {
