@@ -41,12 +41,14 @@ void Walk(const std::uint8_t* data, std::size_t size)
     const int width = data[0] % 49, height = data[1] % 49;
     const int x = static_cast<std::int8_t>(data[2]), y = static_cast<std::int8_t>(data[3]);
     const std::vector<int> gray = Gray(data + 4, size - 4, width, height);
-    const std::vector<edge_walk::Pixel> path = edge_walk::walkEdge(gray.data(), width, height, x, y);
+    const std::vector<edge_walk::Pixel> path =
+        edge_walk::walkEdge(gray.data(), width, height, x, y);
     const tools_reference::Walk model = tools_reference::walk(gray, width, height, x, y);
     Check(path.size() == model.path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
         Check(path[i].x == model.path[i].first && path[i].y == model.path[i].second);
-        Check(path[i].x >= 2 && path[i].x <= width - 3 && path[i].y >= 2 && path[i].y <= height - 3);
+        Check(path[i].x >= 2 && path[i].x <= width - 3 && path[i].y >= 2 &&
+              path[i].y <= height - 3);
         if (i > 0)  // one step to one of the eight neighbours
             Check(std::abs(path[i].x - path[i - 1].x) <= 1 &&
                   std::abs(path[i].y - path[i - 1].y) <= 1 && path[i] != path[i - 1]);
@@ -80,9 +82,11 @@ void Polygon(const std::uint8_t* data, std::size_t size)
     const int flags = data[1];
     std::vector<Point> points;
     const std::size_t step = small ? 2 : 8;
-    for (std::size_t i = 2; i + step <= size && points.size() < polygon::kPointCapacity; i += step) {
+    for (std::size_t i = 2; i + step <= size && points.size() < polygon::kPointCapacity;
+         i += step) {
         if (small) {
-            points.push_back({static_cast<std::int8_t>(data[i]), static_cast<std::int8_t>(data[i + 1])});
+            points.push_back(
+                {static_cast<std::int8_t>(data[i]), static_cast<std::int8_t>(data[i + 1])});
         } else {
             std::int32_t xy[2];
             std::memcpy(xy, data + i, sizeof xy);
@@ -107,8 +111,10 @@ void Polygon(const std::uint8_t* data, std::size_t size)
     const double dist = polygon::distanceToFirst(points.back(), points.front());
     Check(std::isfinite(dist) && dist >= 0.0);
     const bool left_down = flags & 1;
-    const polygon::CloseCheck check = polygon::closeCheck(left_down, dist, count, polygon::kPointCapacity);
-    Check(check.pointNumber == ((left_down || dist < polygon::kCloseRadius) ? count : polygon::kPointCapacity));
+    const polygon::CloseCheck check =
+        polygon::closeCheck(left_down, dist, count, polygon::kPointCapacity);
+    Check(check.pointNumber ==
+          ((left_down || dist < polygon::kCloseRadius) ? count : polygon::kPointCapacity));
     Check(!check.reportDistance || (check.reportedDistance >= 0 && check.reportedDistance <= 4));
     const polygon::PolygonPhase phase = polygon::polygonPhase(count, check.pointNumber);
     Check((phase == polygon::PolygonPhase::Close) == (check.pointNumber == count));
@@ -118,7 +124,8 @@ void Polygon(const std::uint8_t* data, std::size_t size)
                   : (flags & 2) ? polygon::OutlinePen::Red
                                 : polygon::OutlinePen::Default));
     const polygon::ResetState reset = polygon::resetAfterClose(left_down);
-    Check(reset.areaindex == 0 && reset.bleftDown != left_down && reset.pointNumber == polygon::kPointCapacity);
+    Check(reset.areaindex == 0 && reset.bleftDown != left_down &&
+          reset.pointNumber == polygon::kPointCapacity);
 }
 
 }  // namespace
