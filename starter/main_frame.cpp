@@ -89,13 +89,18 @@ void MyFrame::OnToGray(wxCommandEvent&)
     Refresh(true);
 }
 
+void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    viewer::RefreshVisible(this, eraseBackground, rect);
+}
+
 void MyFrame::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
     if (pImage == nullptr)
         event.Skip();
     else
-        viewer::ShowBitmap(this, dc, shownBitmap_.Get(*pImage));
+        viewer::ShowImage(this, dc, *pImage, shownBitmap_);
 }
 
 void MyFrame::OnFilter(wxCommandEvent& event)

@@ -19,6 +19,8 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
+    // Repaints only what can be seen of the client area (viewer::RefreshVisible).
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Lowpass (101) and undo (108).
     void OnFilter(wxCommandEvent& event);
 

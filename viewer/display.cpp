@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include <wx/dc.h>
+#include <wx/display.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 namespace viewer {
@@ -15,6 +17,52 @@ int Spacing(int extent)
     // (1.25 * n - n) / 2, rounded to single precision, then up to a whole number.
     const float half = static_cast<float>((1.25 * extent - extent) / 2.0);
     return static_cast<int>(std::ceil(half));
+}
+
+wxRect ScreensRect()
+{
+    wxRect all;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        all.Union(wxDisplay(i).GetGeometry());
+    return all;
+}
+
+// The part of image (drawn at origin) that meets rect, in image coordinates.
+wxRect ImagePart(const wxImage& image, const wxPoint& origin, const wxRect& rect)
+{
+    wxRect part = rect;
+    part.Offset(-origin);
+    return part.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+}
+
+wxBitmap Convert(const wxImage& image, const wxRect& part)
+{
+    ++g_conversions;
+    if (part == wxRect(0, 0, image.GetWidth(), image.GetHeight()))
+        return wxBitmap(image);
+    // The copy keeps the mask colour and alpha, so the part draws exactly as
+    // the same pixels of the whole image would.
+    return wxBitmap(image.GetSubImage(part));
+}
+
+void DrawPart(wxDC& dc, const wxBitmap& bitmap, const wxRect& bitmapPart, const wxRect& wanted,
+              const wxPoint& origin)
+{
+    const wxPoint at = origin + wanted.GetTopLeft();
+    if (wanted == bitmapPart) {
+        dc.DrawBitmap(bitmap, at, /*useMask=*/true);
+        return;
+    }
+    wxRect inBitmap = wanted;
+    inBitmap.Offset(-bitmapPart.GetTopLeft());
+    dc.DrawBitmap(bitmap.GetSubBitmap(inBitmap), at, /*useMask=*/true);
+}
+
+void SetDisplayClientSize(wxWindow* window, const wxImage& image)
+{
+    const wxSize size = DisplayClientSize(image.GetWidth(), image.GetHeight());
+    if (window->GetClientSize() != size)
+        window->SetClientSize(size);
 }
 }  // namespace
 
@@ -28,29 +76,45 @@ wxPoint DisplayOrigin(int w, int h)
     return wxPoint(Spacing(w), Spacing(h) + 25);
 }
 
-void ShowBitmap(wxWindow* window, wxDC& dc, const wxBitmap& bitmap)
+wxRect VisibleClientRect(const wxWindow* window)
 {
-    const int w = bitmap.GetWidth();
-    const int h = bitmap.GetHeight();
-    window->SetClientSize(DisplayClientSize(w, h));
-    dc.DrawBitmap(bitmap, DisplayOrigin(w, h), /*useMask=*/true);
+    const wxRect client(wxPoint(0, 0), window->GetClientSize());
+    if (wxGetDisplayInfo().type != wxDisplayX11)
+        return client;
+    wxRect screens = ScreensRect();
+    screens.Offset(-window->ClientToScreen(wxPoint(0, 0)));
+    return client.Intersect(screens);
 }
 
-void ShowImage(wxWindow* window, wxDC& dc, const wxImage& image)
+wxRect PaintRect(const wxWindow* window, const wxRect& visible)
 {
-    ++g_conversions;
-    const wxBitmap bitmap(image);
-    ShowBitmap(window, dc, bitmap);
+    return window->GetUpdateRegion().GetBox().Intersect(visible);
 }
 
-const wxBitmap& BitmapCache::Get(const wxImage& image)
+bool RefreshVisible(wxWindow* window, bool eraseBackground, const wxRect* rect)
 {
-    if (!valid_) {
-        ++g_conversions;
-        bitmap_ = wxBitmap(image);
+    wxRect area = VisibleClientRect(window);
+    if (rect != nullptr)
+        area.Intersect(*rect);
+    if (area.IsEmpty())
+        return false;
+    // The base class's Refresh invalidates just the rect.
+    window->wxWindow::Refresh(eraseBackground, &area);
+    return true;
+}
+
+void BitmapCache::Draw(wxDC& dc, const wxImage& image, const wxPoint& origin,
+                       const wxRect& visible, const wxRect& paint)
+{
+    const wxRect wanted = ImagePart(image, origin, paint);
+    if (wanted.IsEmpty())
+        return;
+    if (!valid_ || !part_.Contains(wanted)) {
+        part_ = ImagePart(image, origin, visible).Union(wanted);
+        bitmap_ = Convert(image, part_);
         valid_ = true;
     }
-    return bitmap_;
+    DrawPart(dc, bitmap_, part_, wanted, origin);
 }
 
 void BitmapCache::Invalidate()
@@ -62,6 +126,23 @@ void BitmapCache::Invalidate()
 long BitmapCache::TotalConversions()
 {
     return g_conversions;
+}
+
+void ShowImage(wxWindow* window, wxDC& dc, const wxImage& image, BitmapCache& cache)
+{
+    SetDisplayClientSize(window, image);
+    const wxPoint origin = DisplayOrigin(image.GetWidth(), image.GetHeight());
+    const wxRect visible = VisibleClientRect(window);
+    cache.Draw(dc, image, origin, visible, PaintRect(window, visible));
+}
+
+void ShowImageOnce(wxWindow* window, wxDC& dc, const wxImage& image)
+{
+    SetDisplayClientSize(window, image);
+    const wxPoint origin = DisplayOrigin(image.GetWidth(), image.GetHeight());
+    const wxRect wanted = ImagePart(image, origin, PaintRect(window, VisibleClientRect(window)));
+    if (!wanted.IsEmpty())
+        DrawPart(dc, Convert(image, wanted), wanted, wanted, origin);
 }
 
 }  // namespace viewer

@@ -2,6 +2,11 @@
 // area becomes 1.25 times the image (plus 10 pixels of height) and the image is
 // drawn centred horizontally and 25 pixels lower than centred vertically, with
 // its mask.
+//
+// A photo's client area is far larger than any screen, so the windows
+// invalidate, convert and draw only the part of the client area that lies on
+// the screen (and, in a paint, in the update region); every pixel the user can
+// see is the same as if the whole image were drawn.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -19,28 +24,46 @@ wxSize DisplayClientSize(int w, int h);
 // ceil(float((1.25h - h) / 2)) + 25), i.e. (w / 8, h / 8 + 25) rounded up.
 wxPoint DisplayOrigin(int w, int h);
 
-// Runs the display procedure with a bitmap already made from the image:
-// sets window's client size, then draws bitmap into dc (mask honoured).
-void ShowBitmap(wxWindow* window, wxDC& dc, const wxBitmap& bitmap);
-// The whole display procedure: converts image to a bitmap, then ShowBitmap.
-void ShowImage(wxWindow* window, wxDC& dc, const wxImage& image);
+// The part of window's client area that lies on a screen, in client
+// coordinates. Where the toolkit cannot place windows (Wayland: the compositor
+// may show any part of a window and asks for no repaint when it moves one),
+// the whole client area.
+wxRect VisibleClientRect(const wxWindow* window);
+// The part of the client area that a paint of window must draw now: its
+// update region's box, cut to visible (VisibleClientRect).
+wxRect PaintRect(const wxWindow* window, const wxRect& visible);
 
-// The screen bitmap of one image, made once and reused by later repaints.
-// The owner calls Invalidate() whenever the image it caches is replaced or
-// changed; the cache never looks at the image's address to find that out.
+// Asks for a repaint of the part of rect (the whole client area if null) that
+// can be seen; false if none of it can. A frame's own Refresh on wxGTK
+// repaints the whole frame, whatever rect it is given.
+bool RefreshVisible(wxWindow* window, bool eraseBackground, const wxRect* rect = nullptr);
+
+// The screen bitmap of the part of one image that was last visible, reused by
+// later repaints that need no other part. The owner calls Invalidate()
+// whenever the image it caches is replaced or changed; the cache never looks
+// at the image's address to find that out.
 class BitmapCache {
 public:
-    // The bitmap of image, converting it only if the cache was invalidated.
-    const wxBitmap& Get(const wxImage& image);
+    // Draws image with its top-left corner at origin, only where it meets
+    // paint (client coordinates); converts only the part of the image that
+    // meets visible, and only if that part has not been converted already.
+    void Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, const wxRect& visible,
+              const wxRect& paint);
     void Invalidate();
-    bool IsValid() const { return valid_; }
 
     // Conversions made by every cache of the process, for tests.
     static long TotalConversions();
 
 private:
     wxBitmap bitmap_;
+    wxRect part_;  // image coordinates of bitmap_
     bool valid_ = false;
 };
+
+// The display procedure for window's paint: sets the client size for image,
+// then draws the image's part that the paint needs through cache.
+void ShowImage(wxWindow* window, wxDC& dc, const wxImage& image, BitmapCache& cache);
+// The same for an image drawn once (the threshold preview): nothing is kept.
+void ShowImageOnce(wxWindow* window, wxDC& dc, const wxImage& image);
 
 }  // namespace viewer

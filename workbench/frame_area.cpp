@@ -69,30 +69,27 @@ void MyFrame::PaintCloseCheck()
 
 void MyFrame::PaintPolygon(wxPaintDC& dc)
 {
+    drawnOutline_ = DrawnOutline();
     const polygon::PolygonPhase phase = polygon::polygonPhase(areaindex, pointNumber);
     if (phase == polygon::PolygonPhase::Nothing)
         return;
 
-    std::vector<wxPoint> outline(areaindex);
+    DrawnOutline& outline = drawnOutline_;
+    outline.points.resize(areaindex);
     for (int i = 0; i < areaindex; ++i)
-        outline[i] =
+        outline.points[i] =
             wxPoint(dc.LogicalToDeviceX(areaborder[i].x), dc.LogicalToDeviceY(areaborder[i].y));
-
     switch (polygon::outlinePen(bRed, bGreen, bCyan)) {
-    case polygon::OutlinePen::Red: dc.SetPen(*wxRED_PEN); break;
-    case polygon::OutlinePen::Green: dc.SetPen(*wxGREEN_PEN); break;
-    case polygon::OutlinePen::Cyan: dc.SetPen(*wxCYAN_PEN); break;
+    case polygon::OutlinePen::Red: outline.pen = wxRED_PEN; break;
+    case polygon::OutlinePen::Green: outline.pen = wxGREEN_PEN; break;
+    case polygon::OutlinePen::Cyan: outline.pen = wxCYAN_PEN; break;
     case polygon::OutlinePen::Default: break;
     }
-    // A lone vertex has no visible outline (cairo would still cap a
-    // zero-length line with a dot).
-    if (areaindex >= 2)
-        dc.DrawLines(areaindex, outline.data());
-    if (phase != polygon::PolygonPhase::Close)
+    outline.closed = phase == polygon::PolygonPhase::Close;
+    DrawOutline(dc, outline);
+    if (!outline.closed)
         return;
 
-    if (areaindex >= 2)
-        dc.DrawLine(outline[areaindex - 1], outline[0]);
     const int area = polygon::polygonArea(areaborder, pointNumber);
     SetStatusText(wxString::Format("The area is %d", area), 1);
 
@@ -104,4 +101,21 @@ void MyFrame::PaintPolygon(wxPaintDC& dc)
     bCyan = reset.bCyan;
     pointNumber = reset.pointNumber;
     dist = reset.dist;
+}
+
+void MyFrame::DrawOutline(wxPaintDC& dc, const DrawnOutline& outline)
+{
+    if (outline.points.empty())
+        return;
+    const wxPen previous = dc.GetPen();
+    if (outline.pen != nullptr)
+        dc.SetPen(*outline.pen);
+    // A lone vertex has no visible outline (cairo would still cap a
+    // zero-length line with a dot).
+    const int count = static_cast<int>(outline.points.size());
+    if (count >= 2)
+        dc.DrawLines(count, outline.points.data());
+    if (outline.closed && count >= 2)
+        dc.DrawLine(outline.points[count - 1], outline.points[0]);
+    dc.SetPen(previous);
 }

@@ -1,5 +1,6 @@
 // MyFrame's edge follower and edge tracer handlers.
 #include <wx/dcclient.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -30,9 +31,8 @@ void MyFrame::OnLButton(wxMouseEvent& event)
         viewer::ShowNotLoaded(this);
         return;
     }
-    wxClientDC dc(this);
-    const wxPoint click = event.GetLogicalPosition(dc);
-    dc.SetPen(*wxRED_PEN);
+    // On wxGTK mouse positions and drawing coordinates share one origin.
+    const wxPoint click = event.GetPosition();
 
     // The walk starts at the image pixel under the pointer and each path pixel
     // is drawn where that pixel is shown, whatever the window's margins.
@@ -48,8 +48,40 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     wxImage2grayBuffer(pImage, gray.get());
     const std::vector<edge_walk::Pixel> path =
         edge_walk::walkEdge(gray.get(), width, height, startX, startY);
-    for (const edge_walk::Pixel& pixel : path)
-        dc.DrawPoint(origin.x + pixel.x, origin.y + pixel.y);
+    // A repaint already on its way removes the path as soon as it is drawn.
+    if (path.empty() || fullRepaintPending_)
+        return;
+
+    // The paths pile up over what is on screen until a repaint for any other
+    // cause; only the new path's box is repainted.
+    wxRect box(origin.x + path.front().x, origin.y + path.front().y, 1, 1);
+    followerPath_.reserve(followerPath_.size() + path.size());
+    for (const edge_walk::Pixel& pixel : path) {
+        const wxPoint at(origin.x + pixel.x, origin.y + pixel.y);
+        followerPath_.push_back(at);
+        box.Union(wxRect(at, wxSize(1, 1)));
+    }
+    followerPaintPending_ = true;
+    followerBox_.Union(box);
+    viewer::RefreshVisible(this, false, &box);
+}
+
+void MyFrame::PaintFollowerOverlay(wxPaintDC& dc)
+{
+    // What the last full repaint put here, then every path since.
+    if (pImage != nullptr) {
+        if (previewOnScreen_ && bImage != nullptr)
+            viewer::ShowImageOnce(this, dc, *bImage);
+        else
+            viewer::ShowImage(this, dc, *pImage, shownBitmap_);
+    }
+    DrawOutline(dc, drawnOutline_);
+
+    const wxRect paint = viewer::PaintRect(this, viewer::VisibleClientRect(this));
+    dc.SetPen(*wxRED_PEN);
+    for (const wxPoint& at : followerPath_)
+        if (paint.Contains(at))
+            dc.DrawPoint(at);
 }
 
 void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))

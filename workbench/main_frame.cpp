@@ -180,18 +180,54 @@ void MyFrame::OnToGray(wxCommandEvent&)
     Refresh(true);
 }
 
+void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    followerPaintPending_ = false;
+    fullRepaintPending_ = viewer::RefreshVisible(this, eraseBackground, rect) || fullRepaintPending_;
+}
+
+void MyFrame::NoteClientSizeAsked(const wxSize& size)
+{
+    // A new size makes the toolkit repaint the window once more. Asking again
+    // for a size the toolkit did not give (GTK keeps a frame some 330 pixels
+    // wide) changes nothing.
+    if (size != clientSizeAsked_)
+        fullRepaintPending_ = true;
+    clientSizeAsked_ = size;
+}
+
 void MyFrame::OnPaint(wxPaintEvent& event)
 {
+    // A repaint that only the follower asked for adds its paths over what is
+    // on screen; any other cause (an expose merged in) repaints in full.
+    const bool overlayOnly =
+        followerPaintPending_ && followerBox_.Contains(GetUpdateRegion().GetBox());
+    followerPaintPending_ = false;
+    followerBox_ = wxRect();
+    if (overlayOnly) {
+        wxPaintDC dc(this);
+        PaintFollowerOverlay(dc);
+        return;
+    }
+    followerPath_.clear();
+    fullRepaintPending_ = false;
     PaintCloseCheck();  // before the paint context exists
     wxPaintDC dc(this);
+    previewOnScreen_ = false;
+    const wxImage* shown = nullptr;
     if (pImage == nullptr) {
         event.Skip();
     } else if (bBin && bImage != nullptr) {
         // One-shot threshold preview: drawn once, never cached.
-        viewer::ShowImage(this, dc, *bImage);
+        shown = bImage;
+        viewer::ShowImageOnce(this, dc, *bImage);
         bBin = false;
+        previewOnScreen_ = true;
     } else {
-        viewer::ShowBitmap(this, dc, shownBitmap_.Get(*pImage));
+        shown = pImage;
+        viewer::ShowImage(this, dc, *pImage, shownBitmap_);
     }
+    if (shown != nullptr)
+        NoteClientSizeAsked(viewer::DisplayClientSize(shown->GetWidth(), shown->GetHeight()));
     PaintPolygon(dc);  // on top of the image
 }

@@ -7,7 +7,7 @@
 //   frame_filters.cpp OnFilter, makeSlider, sliderHandler
 //   frame_area.cpp    OnAreaCalculation, OnColorChange, OnRButton,
 //                     PaintCloseCheck, PaintPolygon
-//   frame_edges.cpp   OnbEF, OnLButton, OnET
+//   frame_edges.cpp   OnbEF, OnLButton (the follower's path overlay), OnET
 //
 // Ownership: the window owns every image and buffer its members
 // point to. Replace pImage only through ReplaceShownImage() and bImage only
@@ -36,6 +36,9 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
+    // Repaints only what can be seen of the client area (see viewer::RefreshVisible);
+    // a repaint asked for here also removes the edge follower's paths.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // frame_filters.cpp
     void OnFilter(wxCommandEvent& event);
     void makeSlider(int deflt, int low, int high);
@@ -87,12 +90,35 @@ private:
     void PaintCloseCheck();
     void PaintPolygon(wxPaintDC& dc);
 
+    // The outline the last full repaint drew, so that a repaint that only adds
+    // follower paths puts it back where the paths' area is redrawn.
+    struct DrawnOutline {
+        std::vector<wxPoint> points;  // device coordinates
+        const wxPen* pen = nullptr;   // null: the paint context's default pen
+        bool closed = false;
+    };
+    static void DrawOutline(wxPaintDC& dc, const DrawnOutline& outline);
+
+    // The edge follower's overlay (frame_edges.cpp): paths of the clicks since
+    // the last full repaint, drawn by a repaint that adds only them over what
+    // is on screen.
+    void PaintFollowerOverlay(wxPaintDC& dc);
+
     // Every slider window this frame opened and that is still alive; the
     // destructor closes them so none can call back into a destroyed frame.
     std::vector<MySliderFrame*> openSliderFrames_;
 
     // Screen bitmap of pImage, reused by repaints until pImage is replaced.
     viewer::BitmapCache shownBitmap_;
+
+    DrawnOutline drawnOutline_;
+    bool previewOnScreen_ = false;  // the last full repaint drew bImage
+    std::vector<wxPoint> followerPath_;  // drawing coordinates
+    bool followerPaintPending_ = false;  // the next repaint only adds follower paths
+    wxRect followerBox_;                 // what the follower asked to repaint
+    bool fullRepaintPending_ = false;    // asked for (Refresh, a new client size), not yet painted
+    wxSize clientSizeAsked_;             // by the last repaint that showed an image
+    void NoteClientSizeAsked(const wxSize& size);
 
     wxDECLARE_EVENT_TABLE();
 };

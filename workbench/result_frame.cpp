@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 
 #include "command_ids.h"
+#include "display.h"
 
 wxBEGIN_EVENT_TABLE(YMFrame, wxFrame)
     EVT_MENU(ID_YM_QUIT, YMFrame::OnYMQuit)
@@ -41,7 +42,7 @@ void YMFrame::SetYMImage(const wxImage& image)
 {
     delete YMpImage;
     YMpImage = new wxImage(image.Copy());
-    bitmap_ = wxBitmap();
+    bitmap_.Invalidate();
 }
 
 void YMFrame::OnYMQuit(wxCommandEvent&)
@@ -61,8 +62,9 @@ void YMFrame::OnYMPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (!YMpImage)
         return;
-    if (!bitmap_.IsOk())
-        bitmap_ = wxBitmap(*YMpImage);
-    SetClientSize(bitmap_.GetWidth(), bitmap_.GetHeight());
-    dc.DrawBitmap(bitmap_, 0, 0, false);
+    const wxSize size(YMpImage->GetWidth(), YMpImage->GetHeight());
+    if (GetClientSize() != size)
+        SetClientSize(size);
+    const wxRect visible = viewer::VisibleClientRect(this);
+    bitmap_.Draw(dc, *YMpImage, wxPoint(0, 0), visible, viewer::PaintRect(this, visible));
 }

@@ -3,8 +3,9 @@
 // outlives later traces and the main window itself.
 #pragma once
 
-#include <wx/bitmap.h>
 #include <wx/frame.h>
+
+#include "display.h"
 
 class wxImage;
 
@@ -23,7 +24,7 @@ public:
     wxImage* YMpImage;  // owned
 
 private:
-    wxBitmap bitmap_;  // screen bitmap of YMpImage, made at the first paint
+    viewer::BitmapCache bitmap_;  // screen bitmap of what is visible of YMpImage
 
     wxDECLARE_EVENT_TABLE();
 };
