@@ -18,3 +18,9 @@ bool tuneAllocatorForImages() {
     return false;
 #endif
 }
+
+void releaseFreedImageMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

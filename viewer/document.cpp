@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "allocator_tuning.h"
 #include "image_header.h"
 #include "image_processor.h"
 #include "messages.h"
@@ -121,6 +122,8 @@ LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
         }
     }
     dialog->Destroy();
+    if (result != LoadResult::Cancelled)
+        releaseFreedImageMemory();  // the replaced document's pictures
     return result;
 }
 

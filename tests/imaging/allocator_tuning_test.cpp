@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,4 +34,38 @@ TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay) {
     void* second = std::malloc(kPicture);
     EXPECT_EQ(mallinfo2().arena, holding.arena) << "the second picture grew the heap";
     std::free(second);
+}
+
+namespace {
+long residentBytes() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return -1;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+}  // namespace
+
+// A replaced document's pictures go back to the system, though the heap keeps
+// freed pictures between filter commands.
+TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
+#endif
+    ASSERT_TRUE(tuneAllocatorForImages());
+    constexpr std::size_t kPicture = 3u * 4000 * 3000;
+    void* picture = std::malloc(kPicture);
+    ASSERT_NE(picture, nullptr);
+    std::memset(picture, 1, kPicture);
+    // Keeps the compiler from dropping the picture: it is read back here.
+    const long holding = residentBytes();
+    ASSERT_EQ(static_cast<volatile unsigned char*>(picture)[kPicture - 1], 1);
+    std::free(picture);
+    const long kept = residentBytes();
+    ASSERT_GE(kept, holding - static_cast<long>(kPicture) / 2) << "the heap gave the picture back";
+
+    releaseFreedImageMemory();
+    EXPECT_LE(residentBytes(), kept - static_cast<long>(kPicture) / 2)
+        << "the freed picture is still resident";
 }
