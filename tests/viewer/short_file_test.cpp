@@ -1,6 +1,7 @@
-// The open procedure refuses raw files too short for the pixels their header
-// claims before the toolkit's reader allocates them: without the check, each
-// of these costs the reader close to a gigabyte, cleared, so resident.
+// The open procedure without a display: raw files too short for the pixels
+// their header claims are refused before the toolkit's reader allocates them
+// (without the check, each costs the reader close to a gigabyte, cleared, so
+// resident), and a file that several readers take is tried by each in turn.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -86,6 +87,19 @@ TEST_F(ShortFileTest, IsRefusedWithoutALargeAllocation)
         EXPECT_EQ(image->GetSize(), size);
         delete image;
     }
+}
+
+TEST_F(ShortFileTest, AFileTwoReadersTakeGoesToTheSecondWhenTheFirstFails)
+{
+    // A TGA whose image ID length, 10, is also the PCX signature: the PCX
+    // reader takes it first and fails (version 0), after emptying the image.
+    const Bytes tga = Bytes("\x0a\0\x02", 3) + Bytes(9, '\0') + Le16(2) + Le16(2) + "\x18 " +
+                      Bytes(10, 'i') + Bytes(12, '\x50') + Bytes(100, '\0');
+    wxImage* image = viewer::ReadImageFile(Write("pcx-or.tga", tga));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetSize(), wxSize(2, 2));
+    EXPECT_EQ(image->GetRed(1, 1), 0x50);
+    delete image;
 }
 
 }  // namespace
