@@ -2,7 +2,9 @@
 // to a real workbench on a private Xvfb, to the moment a chosen pixel of the screen shows the result. The
 // program is a black box; what each command must show is computed here with the same library calls.
 //
-//   e2e_latency PATH/TO/workbench [--repetitions N] [--size WxH]... [--keep]
+//   e2e_latency PATH/TO/workbench [--repetitions N] [--size WxH]... [--open-large WxH]... [--keep]
+//
+// --open-large alone measures only the opening of those very large pictures.
 #include <unistd.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "allocator_tuning.h"
+#include "large_open.h"
 #include "processes.h"
 #include "report.h"
 #include "size_run.h"
@@ -28,7 +31,9 @@ const PictureSize kPhotoSize = {4000, 3000};
 const std::vector<PictureSize> kSizes = {{1920, 1080}, kPhotoSize, {8000, 6000}};
 
 void usage() {
-    std::fprintf(stderr, "usage: e2e_latency PATH/TO/workbench [--repetitions N (>= 5)] [--size WxH]... [--keep]\n");
+    std::fprintf(stderr,
+                 "usage: e2e_latency PATH/TO/workbench [--repetitions N (>= 5)] [--size WxH]... [--open-large WxH]... "
+                 "[--keep]\n");
     std::exit(2);
 }
 
@@ -58,7 +63,7 @@ void measure(const RunOptions& options, const std::vector<PictureSize>& sizes, R
 int main(int argc, char** argv) {
     stopOnSignal();
     RunOptions options;
-    std::vector<PictureSize> sizes;
+    std::vector<PictureSize> sizes, largeSizes;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -68,6 +73,11 @@ int main(int argc, char** argv) {
             PictureSize size{};
             if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2) usage();
             sizes.push_back(size);
+        } else if (arg == "--open-large" && i + 1 < argc) {
+            PictureSize size{};
+            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2 || size.width <= 0 || size.height <= 0)
+                usage();
+            largeSizes.push_back(size);
         } else if (arg == "--keep") {
             keep = true;
         } else if (options.program.empty() && arg[0] != '-') {
@@ -81,7 +91,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no program at %s\n", options.program.c_str());
         return 2;
     }
-    if (sizes.empty()) sizes = kSizes;
+    if (sizes.empty() && largeSizes.empty()) sizes = kSizes;
 
     // As the program does at start-up, so that the library's own times are taken the same way.
     tuneAllocatorForImages();
@@ -95,7 +105,8 @@ int main(int argc, char** argv) {
     int status = 0;
     const auto start = Clock::now();
     try {
-        measure(options, sizes, results);
+        if (!sizes.empty()) measure(options, sizes, results);
+        if (!largeSizes.empty()) measureLargeOpens(options, largeSizes, results);
     } catch (const Interrupted&) {
         std::fprintf(stderr, "e2e_latency: interrupted\n");
         status = 128 + interruptingSignal();
@@ -104,6 +115,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (!results.latencies.empty()) printTable(results, options.program);
+    if (!results.largeOpens.empty()) printLargeOpens(results, options.program);
     if (status != 0) std::printf("\nINCOMPLETE: the run stopped early (see above)\n");
     std::printf("\nWhole run: %.0f s\n", msBetween(start, Clock::now()) / 1000);
     std::fflush(stdout);

@@ -1,7 +1,10 @@
 #include "pictures.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -45,6 +48,42 @@ std::unique_ptr<wxImage> makePicture(PictureSize size) {
 
 void saveImage(const wxImage& image, const std::string& path, wxBitmapType type) {
     if (!image.SaveFile(path, type)) throw std::runtime_error("cannot write " + path);
+}
+
+namespace {
+
+// libpng reports errors by longjmp, so nothing here has a destructor or changes after setjmp.
+bool writeRows(png_structp png, png_infop info, std::FILE* file, PictureSize size, const png_byte* row) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Identical rows compress to almost nothing even at the fastest level.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    for (int y = 0; y < size.height; ++y) png_write_row(png, row);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void writeFlatPng(const std::string& path, PictureSize size, Rgb colour) {
+    std::vector<png_byte> row(3 * static_cast<std::size_t>(size.width));
+    for (std::size_t i = 0; i < row.size(); i += 3) {
+        row[i] = colour.r;
+        row[i + 1] = colour.g;
+        row[i + 2] = colour.b;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("cannot write " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = info != nullptr && writeRows(png, info, file, size, row.data());
+    png_destroy_write_struct(&png, &info);
+    written = std::fclose(file) == 0 && written;
+    if (!written) throw std::runtime_error("cannot write " + path);
 }
 
 Rgb colourAt(const wxImage& image, Point p) {

@@ -30,6 +30,8 @@ constexpr int kEdgeColumn = 1000;
 constexpr Rect kLandmark = {8, 8, 32, 32};
 
 void saveImage(const wxImage& image, const std::string& path, wxBitmapType type);
+// A PNG of one colour, written row by row: no picture of that size is ever held.
+void writeFlatPng(const std::string& path, PictureSize size, Rgb colour);
 Rgb colourAt(const wxImage& image, Point p);
 
 // Where the landmark of picture is shown inside area: the screen position of the picture's (0, 0).

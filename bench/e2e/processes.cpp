@@ -139,12 +139,20 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
-long peakRssKb(pid_t pid) {
+namespace {
+
+long statusKb(pid_t pid, const std::string& field) {
     const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
-    const std::size_t at = status.find("VmHWM:");
+    const std::size_t at = status.find(field + ":");
     if (at == std::string::npos) return -1;
-    return std::strtol(status.c_str() + at + 6, nullptr, 10);
+    return std::strtol(status.c_str() + at + field.size() + 1, nullptr, 10);
 }
+
+}  // namespace
+
+long peakRssKb(pid_t pid) { return statusKb(pid, "VmHWM"); }
+
+long residentKb(pid_t pid) { return statusKb(pid, "VmRSS"); }
 
 long cpuTicks(pid_t pid) {
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");

@@ -43,6 +43,8 @@ private:
 
 // Peak resident set (VmHWM) of a process in KiB, -1 if unknown.
 long peakRssKb(pid_t pid);
+// Resident set now (VmRSS) in KiB, -1 if unknown.
+long residentKb(pid_t pid);
 // User + system CPU time of a process in clock ticks, -1 if unknown.
 long cpuTicks(pid_t pid);
 

@@ -58,4 +58,55 @@ void printTable(const Results& results, const std::string& program) {
         std::printf("  %-58s %8.1f MiB\n", line.what.c_str(), static_cast<double>(line.kb) / 1024.0);
 }
 
+namespace {
+
+std::string cellMs(double ms) {
+    char text[16];
+    if (ms < 0)
+        std::snprintf(text, sizeof text, "%9s", "-");
+    else
+        std::snprintf(text, sizeof text, "%9.1f", ms);
+    return text;
+}
+
+std::string cellMiB(long kb) {
+    char text[16];
+    if (kb < 0)
+        std::snprintf(text, sizeof text, "%10s", "-");
+    else
+        std::snprintf(text, sizeof text, "%10.1f", static_cast<double>(kb) / 1024.0);
+    return text;
+}
+
+}  // namespace
+
+void printLargeOpens(const Results& results, const std::string& program) {
+    std::printf("\nOpening a very large picture: Return in the file chooser -> ..., %s\n", program.c_str());
+    std::printf("(one open each, in a fresh workbench on a fresh Xvfb; flat-colour PNG)\n");
+    std::printf("%-12s %9s %9s %9s %9s %9s %9s %9s\n", "size", "decode", "chooser", "shown", "stall", "prog cpu",
+                "waited", "Xvfb cpu");
+    std::printf("%-12s %9s %9s\n", "", "alone", "gone");
+    for (const LargeOpen& row : results.largeOpens)
+        std::printf("%-12s %s %s %s %s %s %s %s\n", row.size.c_str(), cellMs(row.decodeMs).c_str(),
+                    cellMs(row.chooserGoneMs).c_str(), cellMs(row.shownMs).c_str(), cellMs(row.stallMs).c_str(),
+                    cellMs(row.programCpuMs).c_str(), cellMs(row.programWaitedMs).c_str(),
+                    cellMs(row.serverCpuMs).c_str());
+    std::printf(
+        "(ms from Return. decode alone: wxImage::LoadFile of the same file in the benchmark's process, median of 3.\n"
+        " shown: the chooser gone, the program at rest for 200 ms (no more CPU than 0.5 ms between polls 2 ms apart)\n"
+        " and then every on-screen pixel of its client area as the display rule says (the window's background, and\n"
+        " the picture where it reaches the screen); counted from when that state began: the later of the program's\n"
+        " last work and the X server's last work before the screen was read. stall: until the program and Xvfb both\n"
+        " last worked before resting together for 200 ms (the benchmark's own screen reads left out). cpu: CPU time\n"
+        " of each from Return to the end of the stall; waited: time the program was ready to run but waited for a\n"
+        " CPU, which other load on the machine adds)\n");
+    std::printf("\n%-12s   %-23s   %s\n", "memory, MiB", "peak once shown (VmHWM)",
+                ("now, with a " + results.smallPicture + " opened after it (VmRSS)").c_str());
+    std::printf("%-12s %10s %10s   %10s %10s\n", "", "workbench", "Xvfb", "workbench", "Xvfb");
+    for (const LargeOpen& row : results.largeOpens)
+        std::printf("%-12s %s %s   %s %s\n", row.size.c_str(), cellMiB(row.programPeakKb).c_str(),
+                    cellMiB(row.serverPeakKb).c_str(), cellMiB(row.programAfterSmallKb).c_str(),
+                    cellMiB(row.serverAfterSmallKb).c_str());
+}
+
 }  // namespace e2e

@@ -212,8 +212,16 @@ Shot Screen::grab(Rect area) {
     if (image == nullptr) throw std::runtime_error("cannot read the screen");
     Shot shot{area, {}};
     shot.pixels.reserve(static_cast<std::size_t>(area.width) * area.height);
-    for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x) shot.pixels.push_back(colourOf(image, x, y));
+    // Xvfb's 24-bit depth comes as 32-bit little-endian words; read them directly, as a grab of the whole screen
+    // pixel by pixel through XGetPixel takes the best part of a second.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
+                        image->green_mask == 0xff00 && image->blue_mask == 0xff;
+    for (int y = 0; y < area.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint8_t*>(image->data) + static_cast<long>(y) * image->bytes_per_line;
+        for (int x = 0; x < area.width; ++x)
+            shot.pixels.push_back(direct ? Rgb{row[4 * x + 2], row[4 * x + 1], row[4 * x]} : colourOf(image, x, y));
+    }
     XDestroyImage(image);
     return shot;
 }

@@ -1,0 +1,265 @@
+#include "large_open.h"
+
+#include <unistd.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "display.h"
+#include "processes.h"
+#include "workbench_driver.h"
+#include "x_screen.h"
+
+namespace e2e {
+namespace {
+
+constexpr Rgb kFlatColour = {90, 120, 150};
+const PictureSize kSmallSize = {640, 480};
+constexpr double kRestMs = 200;
+// The old program takes half a minute and more for 250 megapixels.
+constexpr double kOpenTimeoutMs = 600000;
+constexpr double kRecheckMs = 100;
+
+// Where the main window's client area lies within the window, and the colour the window shows where it draws
+// no picture: found once, by the program under test, from a small picture it shows.
+struct ClientLayout {
+    Point offset;
+    Rgb background;
+};
+
+// The picture's colour at a point of it.
+using PictureColour = std::function<Rgb(Point)>;
+
+std::string at(Point p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+
+// What differs between the screen and the display rule, over the on-screen part of the client area of a window
+// showing a picture of size; empty when nothing does. *readAt, if given, is when the X server answered the read.
+std::string clientMismatch(Screen& screen, XWindow window, const ClientLayout& layout, PictureSize size,
+                           const PictureColour& picture, Clock::time_point* readAt = nullptr) {
+    const Rect frame = screen.geometry(window);
+    const Point client = {frame.x + layout.offset.x, frame.y + layout.offset.y};
+    const wxSize extent = viewer::DisplayClientSize(size.width, size.height);
+    const wxPoint origin = viewer::DisplayOrigin(size.width, size.height);
+    const int left = std::max(client.x, 0), top = std::max(client.y, 0);
+    const int right = std::min(client.x + extent.x, screen.width());
+    const int bottom = std::min(client.y + extent.y, screen.height());
+    if (right <= left || bottom <= top) return "the client area at " + at(client) + " is off the screen";
+    const Shot shot = screen.grab({left, top, right - left, bottom - top});
+    if (readAt != nullptr) *readAt = Clock::now();
+    long wrong = 0;
+    std::string first;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const Point q = {x - client.x - origin.x, y - client.y - origin.y};
+            const bool inPicture = q.x >= 0 && q.y >= 0 && q.x < size.width && q.y < size.height;
+            const Rgb want = inPicture ? picture(q) : layout.background;
+            const Rgb seen = shot.at(x, y);
+            if (seen == want) continue;
+            if (wrong++ == 0) first = at({x, y}) + " shows " + toString(seen) + ", not " + toString(want);
+        }
+    }
+    if (wrong == 0) return "";
+    return std::to_string(wrong) + " of " + std::to_string(static_cast<long>(right - left) * (bottom - top)) +
+           " pixels of the client area are wrong; first " + first;
+}
+
+[[noreturn]] void fail(Screen& screen, const RunOptions& options, const std::string& name, const std::string& what) {
+    const std::string shot = options.workDir + "/failure-large-" + name + ".png";
+    saveScreen(screen, shot);
+    throw std::runtime_error(name + ": " + what + " (screen saved in " + shot + ")");
+}
+
+// Waits until the client area shows the small picture as the display rule says.
+void waitForSmall(Screen& screen, const Workbench& workbench, const ClientLayout& layout, const wxImage& small,
+                  const RunOptions& options, const std::string& name) {
+    std::string mismatch;
+    const auto start = Clock::now();
+    while (!(mismatch = clientMismatch(screen, workbench.mainWindow(), layout, kSmallSize, [&](Point p) {
+                 return colourAt(small, p);
+             })).empty()) {
+        throwIfInterrupted();
+        if (msBetween(start, Clock::now()) > 60000) fail(screen, options, name, "the small picture: " + mismatch);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+ClientLayout findClientLayout(const RunOptions& options, const std::string& smallPath, const wxImage& small) {
+    std::fprintf(stderr, "finding the client area with a %s picture\n", kSmallSize.name().c_str());
+    XServer server(options.workDir + "/xvfb-layout.log");
+    Screen screen(server.name());
+    Workbench workbench(screen, server, options.program, options.workDir + "/workbench-layout.log");
+    workbench.open(smallPath);
+    std::optional<Point> found;
+    waitUntil(
+        [&] {
+            return (found = locate(screen.grab({0, 0, screen.width(), screen.height()}), small)).has_value();
+        },
+        "the small picture on the screen", 30000);
+    const Rect frame = screen.geometry(workbench.mainWindow());
+    const wxPoint origin = viewer::DisplayOrigin(kSmallSize.width, kSmallSize.height);
+    const Point client = {found->x - origin.x, found->y - origin.y};
+    // Above the picture's left end: inside the client area whatever its origin.
+    ClientLayout layout = {{client.x - frame.x, client.y - frame.y}, screen.pixel({client.x + 2, client.y + 2})};
+    // Every other pixel of the client area must agree, or the client area is not where it was taken to be.
+    workbench.settle();
+    const std::string mismatch =
+        clientMismatch(screen, workbench.mainWindow(), layout, kSmallSize, [&](Point p) { return colourAt(small, p); });
+    if (!mismatch.empty()) fail(screen, options, "layout", "the client area is not where it seemed: " + mismatch);
+    if (!workbench.quit()) std::fprintf(stderr, "the layout's program did not end when its window closed\n");
+    return layout;
+}
+
+// When a process last worked (its threads' run times, from schedstat), as it is polled every few ms. The
+// program wakes now and then for a few tens of microseconds (its toolkit's timers): that is not work.
+constexpr double kWakeUpMs = 0.5;
+class Activity {
+public:
+    explicit Activity(pid_t pid) : pid_(pid), last_(cpuUse(pid).runMs) {}
+    // ms: the time of this poll. Up to oursMs of the use since the last poll was the benchmark's own doing.
+    void poll(double ms, double oursMs = 0) {
+        const double now = cpuUse(pid_).runMs, used = now - last_;
+        if (used - oursMs > kWakeUpMs) lastBusy_ = ms;
+        oursMs_ += std::max(0.0, std::min(used, oursMs));
+        last_ = now;
+    }
+    double lastBusy() const { return lastBusy_; }
+    double oursMs() const { return oursMs_; }
+
+private:
+    pid_t pid_;
+    double last_;
+    double lastBusy_ = 0;
+    double oursMs_ = 0;
+};
+
+double ticksMs(long ticks) { return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)); }
+
+LargeOpen openLarge(const RunOptions& options, const ClientLayout& layout, PictureSize size,
+                    const std::string& smallPath, const wxImage& small) {
+    const std::string name = size.name();
+    LargeOpen result;
+    result.size = name;
+    std::fprintf(stderr, "%s: writing the picture, timing its decoding\n", name.c_str());
+    const std::string path = options.workDir + "/large-" + name + ".png";
+    writeFlatPng(path, size, kFlatColour);
+    result.decodeMs = medianCallMs(3, [&] {
+        wxImage image;
+        if (!image.LoadFile(path, wxBITMAP_TYPE_PNG)) throw std::runtime_error("cannot read back " + path);
+    });
+
+    std::fprintf(stderr, "%s: opening it\n", name.c_str());
+    XServer server(options.workDir + "/xvfb-" + name + ".log");
+    Screen screen(server.name());
+    Workbench workbench(screen, server, options.program, options.workDir + "/workbench-" + name + ".log");
+    const XWindow chooser = workbench.startOpen(path);
+    // What a check costs the X server at rest, the largest of a few whole-screen reads with some room: the rest
+    // of its use while a check runs is its own.
+    double checkCostMs = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double before = cpuUse(server.pid()).runMs;
+        screen.grab({0, 0, screen.width(), screen.height()});
+        checkCostMs = std::max(checkCostMs, cpuUse(server.pid()).runMs - before);
+    }
+    checkCostMs = 2 * checkCostMs + 1;
+    Activity program(workbench.pid()), xvfb(server.pid());
+    const long ticksBefore = cpuTicks(workbench.pid());
+    const CpuUse programBefore = cpuUse(workbench.pid()), serverBefore = cpuUse(server.pid());
+    const Clock::time_point t0 = workbench.confirmOpen(chooser);
+    struct Check {
+        std::string mismatch;
+        double readMs;  // when the X server answered the read
+    };
+    // The X server's use while a check runs counts as the check's up to checkCostMs.
+    auto check = [&] {
+        Clock::time_point readAt;
+        Check done{clientMismatch(
+                       screen, workbench.mainWindow(), layout, size, [](Point) { return kFlatColour; }, &readAt),
+                   msBetween(t0, readAt)};
+        xvfb.poll(msBetween(t0, Clock::now()), checkCostMs);
+        return done;
+    };
+
+    // The program rests from its last use of CPU or from when the chooser left, whichever is later. Once it has
+    // rested for kRestMs the screen is checked; when it is right, the picture counts as shown since the program
+    // started resting or since the X server last changed the screen before the read, whichever is later (only the
+    // X server's work changes the screen; work during the read itself puts that at the read).
+    double gone = -1, lastCheck = -kOpenTimeoutMs, lastWrongRead = -1;
+    std::string mismatch = "never checked";
+    while (true) {
+        throwIfInterrupted();
+        const double ms = msBetween(t0, Clock::now());
+        if (ms > kOpenTimeoutMs) {
+            const std::string state = gone < 0             ? "the chooser never closed"
+                                      : result.shownMs < 0 ? "not shown: " + mismatch
+                                                           : "the program and Xvfb never rested together";
+            fail(screen, options, name, state + " after " + std::to_string(static_cast<int>(ms / 1000)) + " s");
+        }
+        if (gone < 0 && !screen.isMapped(chooser)) gone = result.chooserGoneMs = ms;
+        program.poll(ms);
+        xvfb.poll(ms);
+        if (gone >= 0) {
+            const double restSince = std::max(gone, program.lastBusy());
+            if (result.shownMs < 0 && ms - restSince >= kRestMs && ms - lastCheck >= kRecheckMs) {
+                lastCheck = ms;
+                const double serverBusy = xvfb.lastBusy();
+                const Check c = check();
+                mismatch = c.mismatch;
+                if (!mismatch.empty()) {
+                    lastWrongRead = c.readMs;
+                } else {
+                    const double changed = xvfb.lastBusy() == serverBusy ? serverBusy : c.readMs;
+                    result.shownMs = std::max({restSince, changed, lastWrongRead});
+                }
+            }
+            const double bothRestSince = std::max(restSince, xvfb.lastBusy());
+            if (result.shownMs >= 0 && ms - bothRestSince >= kRestMs) {
+                // Nothing is left to draw: what is on the screen now stays.
+                if (!(mismatch = check().mismatch).empty())
+                    fail(screen, options, name, "shown, but wrong once the program and Xvfb rested: " + mismatch);
+                result.stallMs = bothRestSince;
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const CpuUse programAfter = cpuUse(workbench.pid()), serverAfter = cpuUse(server.pid());
+    // Ticks count threads that have ended too.
+    result.programCpuMs = ticksMs(cpuTicks(workbench.pid()) - ticksBefore);
+    result.programWaitedMs = programAfter.waitMs - programBefore.waitMs;
+    result.serverCpuMs = serverAfter.runMs - serverBefore.runMs - xvfb.oursMs();
+    result.programPeakKb = peakRssKb(workbench.pid());
+    result.serverPeakKb = peakRssKb(server.pid());
+    std::fprintf(stderr, "%s: shown %.0f ms, stall %.0f ms after Return\n", name.c_str(), result.shownMs,
+                 result.stallMs);
+
+    workbench.open(smallPath);
+    waitForSmall(screen, workbench, layout, small, options, name);
+    workbench.settle();
+    result.programAfterSmallKb = residentKb(workbench.pid());
+    result.serverAfterSmallKb = residentKb(server.pid());
+    if (!workbench.quit()) std::fprintf(stderr, "%s: the program did not end when its window closed\n", name.c_str());
+    std::filesystem::remove(path);
+    return result;
+}
+
+}  // namespace
+
+void measureLargeOpens(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
+    const std::unique_ptr<wxImage> small = makePicture(kSmallSize);
+    const std::string smallPath = options.workDir + "/small-" + kSmallSize.name() + ".png";
+    saveImage(*small, smallPath, wxBITMAP_TYPE_PNG);
+    results.smallPicture = kSmallSize.name() + " PNG";
+    const ClientLayout layout = findClientLayout(options, smallPath, *small);
+    for (const PictureSize& size : sizes)
+        results.largeOpens.push_back(openLarge(options, layout, size, smallPath, *small));
+}
+
+}  // namespace e2e
