@@ -77,18 +77,18 @@ std::string clientMismatch(Screen& screen, XWindow window, const ClientLayout& l
     throw std::runtime_error(name + ": " + what + " (screen saved in " + shot + ")");
 }
 
-// Waits until the client area shows the small picture as the display rule says.
-void waitForSmall(Screen& screen, const Workbench& workbench, const ClientLayout& layout, const wxImage& small,
-                  const RunOptions& options, const std::string& name) {
+// Waits a while for the client area to show the small picture as the display rule says; what is still wrong then.
+std::string waitForSmall(Screen& screen, const Workbench& workbench, const ClientLayout& layout, const wxImage& small) {
     std::string mismatch;
     const auto start = Clock::now();
     while (!(mismatch = clientMismatch(screen, workbench.mainWindow(), layout, kSmallSize, [&](Point p) {
                  return colourAt(small, p);
              })).empty()) {
         throwIfInterrupted();
-        if (msBetween(start, Clock::now()) > 60000) fail(screen, options, name, "the small picture: " + mismatch);
+        if (msBetween(start, Clock::now()) > 10000) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    return mismatch;
 }
 
 ClientLayout findClientLayout(const RunOptions& options, const std::string& smallPath, const wxImage& small) {
@@ -241,7 +241,14 @@ LargeOpen openLarge(const RunOptions& options, const ClientLayout& layout, Pictu
                  result.stallMs);
 
     workbench.open(smallPath);
-    waitForSmall(screen, workbench, layout, small, options, name);
+    // A program that draws it wrong still has its memory measured, with the fault shown beside it.
+    result.smallWrong = waitForSmall(screen, workbench, layout, small);
+    if (!result.smallWrong.empty()) {
+        const std::string shot = options.workDir + "/small-after-" + name + ".png";
+        saveScreen(screen, shot);
+        std::fprintf(stderr, "%s: the small picture is drawn wrong (screen saved in %s; --keep keeps it)\n",
+                     name.c_str(), shot.c_str());
+    }
     workbench.settle();
     result.programAfterSmallKb = residentKb(workbench.pid());
     result.serverAfterSmallKb = residentKb(server.pid());

@@ -107,6 +107,10 @@ void printLargeOpens(const Results& results, const std::string& program) {
         std::printf("%-12s %s %s   %s %s\n", row.size.c_str(), cellMiB(row.programPeakKb).c_str(),
                     cellMiB(row.serverPeakKb).c_str(), cellMiB(row.programAfterSmallKb).c_str(),
                     cellMiB(row.serverAfterSmallKb).c_str());
+    for (const LargeOpen& row : results.largeOpens)
+        if (!row.smallWrong.empty())
+            std::printf("%s: the %s opened after it is drawn wrong: %s\n", row.size.c_str(),
+                        results.smallPicture.c_str(), row.smallWrong.c_str());
 }
 
 }  // namespace e2e

@@ -38,6 +38,7 @@ struct LargeOpen {
     double programCpuMs = -1, programWaitedMs = -1, serverCpuMs = -1;  // from Return until both rested
     long programPeakKb = -1, serverPeakKb = -1;                        // VmHWM once both rested
     long programAfterSmallKb = -1, serverAfterSmallKb = -1;            // VmRSS with the small picture shown
+    std::string smallWrong;  // how the small picture was drawn wrong, empty if it was right
 };
 
 struct Results {
