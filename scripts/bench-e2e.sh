@@ -2,7 +2,7 @@
 # End-to-end latency of the workbench: builds the benchmark (and, when no
 # program is named, the workbench itself) in build/bench-e2e, Release, and runs
 # it against that program on a private Xvfb. Extra arguments go to the
-# benchmark (--repetitions N, --size WxH, --keep).
+# benchmark (--repetitions N, --size WxH, --open-large WxH, --keep).
 #   bash scripts/bench-e2e.sh [path/to/workbench] [arguments...]
 set -euo pipefail
 
