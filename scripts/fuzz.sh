@@ -4,30 +4,41 @@
 # from its seed corpus, the inputs kept from past findings and what earlier
 # runs added (build/fuzz/corpus/). Prints "N targets, M executions, K findings"
 # and exits non-zero on any finding; the inputs are in build/fuzz/findings/.
+# Names after SECONDS (header, open, tools) run only those targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: $0 [SECONDS]" >&2
+  echo "usage: $0 [SECONDS [TARGET...]]" >&2
   exit 2
 fi
+shift $(($# > 0 ? 1 : 0))
+targets=(header open tools)
+[[ $# -eq 0 ]] || targets=("$@")
 
 bash scripts/bootstrap.sh
-if ! dpkg-query -W -f='${Status}' clang 2>/dev/null | grep -q "install ok installed"; then
+# clang, libFuzzer and the sanitizer runtimes (only recommended by clang), and
+# llvm for llvm-symbolizer, which names the functions in reports.
+missing=()
+for p in clang libclang-rt-dev llvm; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [[ ${#missing[@]} -ne 0 ]]; then
   if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing package: clang. Run this script as root (or install it with apt-get)." >&2
+    echo "Missing packages: ${missing[*]}. Run this script as root (or install them with apt-get)." >&2
     exit 1
   fi
-  echo "Installing: clang"
+  echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
-  apt-get install -y -q --no-install-recommends clang
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 build=build/fuzz
 CXX=clang++ cmake -S fuzz -B "$build" >/dev/null
-targets=(header open tools)
 cmake --build "$build" -j2 --target make_seeds "${targets[@]/%/_fuzzer}"
 rm -rf "$build/seeds"
 ASAN_OPTIONS=detect_leaks=0 "$build/make_seeds" "$build/seeds"
