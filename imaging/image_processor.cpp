@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "kernels.h"
@@ -16,17 +19,34 @@ std::size_t pixelCount(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
-u8* allocRgb(int width, int height) { return static_cast<u8*>(std::malloc(3 * pixelCount(width, height))); }
+struct FreeDeleter {
+    void operator()(u8* p) const { std::free(p); }
+};
+// A malloc'd RGB array, freed unless an image adopts it.
+using RgbArray = std::unique_ptr<u8, FreeDeleter>;
+
+// Allocation failures surface as std::bad_alloc, never as a null to write through.
+RgbArray allocRgb(int width, int height) {
+    const std::size_t bytes = 3 * pixelCount(width, height);
+    RgbArray rgb(static_cast<u8*>(std::malloc(bytes == 0 ? 1 : bytes)));
+    if (!rgb) throw std::bad_alloc();
+    return rgb;
+}
 
 // A new image that takes ownership of a malloc'd RGB array, released with free.
-wxImage* adoptRgb(u8* rgb, int width, int height) { return new wxImage(width, height, rgb, false); }
+wxImage* adoptRgb(RgbArray rgb, int width, int height) {
+    std::unique_ptr<wxImage> image(new wxImage(width, height, rgb.get(), false));
+    if (!image->IsOk()) throw std::bad_alloc();
+    rgb.release();
+    return image.release();
+}
 
 wxImage* filtered(const wxImage* img, kernels::Filter3x3 filter) {
     const int width = img->GetWidth();
     const int height = img->GetHeight();
-    u8* rgb = allocRgb(width, height);
-    kernels::filterRgb(filter, img->GetData(), rgb, width, height);
-    return adoptRgb(rgb, width, height);
+    RgbArray rgb = allocRgb(width, height);
+    kernels::filterRgb(filter, img->GetData(), rgb.get(), width, height);
+    return adoptRgb(std::move(rgb), width, height);
 }
 
 }  // namespace
@@ -36,15 +56,15 @@ void wxImage2grayBuffer(const wxImage* img, int* buffer) {
 }
 
 wxImage* grayBuffer2wxImage(const int* buffer, int width, int height) {
-    u8* rgb = allocRgb(width, height);
-    kernels::lowBytesToRgb(buffer, rgb, pixelCount(width, height));
-    return adoptRgb(rgb, width, height);
+    RgbArray rgb = allocRgb(width, height);
+    kernels::lowBytesToRgb(buffer, rgb.get(), pixelCount(width, height));
+    return adoptRgb(std::move(rgb), width, height);
 }
 
 wxImage* colorBuffer2wxImage(const int* buffer, int width, int height) {
-    u8* rgb = allocRgb(width, height);
-    kernels::anglesToRgb(buffer, rgb, pixelCount(width, height));
-    return adoptRgb(rgb, width, height);
+    RgbArray rgb = allocRgb(width, height);
+    kernels::anglesToRgb(buffer, rgb.get(), pixelCount(width, height));
+    return adoptRgb(std::move(rgb), width, height);
 }
 
 void wxImage2colorBuffer(const wxImage* img, int* buffer) {
@@ -60,9 +80,9 @@ wxImage* SobelEdge(wxImage* pImage) { return filtered(pImage, kernels::Filter3x3
 wxImage* Binary(wxImage* pImage, int S1val) {
     const int width = pImage->GetWidth();
     const int height = pImage->GetHeight();
-    u8* rgb = allocRgb(width, height);
-    kernels::thresholdRgb(pImage->GetData(), rgb, width, height, S1val);
-    return adoptRgb(rgb, width, height);
+    RgbArray rgb = allocRgb(width, height);
+    kernels::thresholdRgb(pImage->GetData(), rgb.get(), width, height, S1val);
+    return adoptRgb(std::move(rgb), width, height);
 }
 
 wxImage* nonLinear(wxImage* pImage, int type) {
@@ -77,18 +97,18 @@ wxImage* nonLinear(wxImage* pImage, int type) {
 wxImage* copy(wxImage* masterImage) {
     const int width = masterImage->GetWidth();
     const int height = masterImage->GetHeight();
-    u8* rgb = allocRgb(width, height);
-    kernels::grayRgb(masterImage->GetData(), rgb, pixelCount(width, height));
-    return adoptRgb(rgb, width, height);
+    RgbArray rgb = allocRgb(width, height);
+    kernels::grayRgb(masterImage->GetData(), rgb.get(), pixelCount(width, height));
+    return adoptRgb(std::move(rgb), width, height);
 }
 
 wxImage* add(wxImage* pImage, wxImage* qImage) {
     const int width = pImage->GetWidth();
     const int height = pImage->GetHeight();
-    u8* rgb = allocRgb(width, height);
+    RgbArray rgb = allocRgb(width, height);
     if (qImage->GetWidth() == width && qImage->GetHeight() == height) {
-        kernels::addRgb(pImage->GetData(), qImage->GetData(), rgb, pixelCount(width, height));
-        return adoptRgb(rgb, width, height);
+        kernels::addRgb(pImage->GetData(), qImage->GetData(), rgb.get(), pixelCount(width, height));
+        return adoptRgb(std::move(rgb), width, height);
     }
     // No caller adds pictures of different sizes; only their overlap reads
     // qImage, the rest adds 0.
@@ -101,6 +121,6 @@ wxImage* add(wxImage* pImage, wxImage* qImage) {
     for (int y = 0; y < overlapH; ++y)
         std::copy_n(qGray.begin() + pixelCount(qWidth, y), overlapW, q.begin() + pixelCount(width, y));
     kernels::addSaturate(p.data(), q.data(), p.data(), p.size());
-    kernels::grayToRgb(p.data(), rgb, p.size());
-    return adoptRgb(rgb, width, height);
+    kernels::grayToRgb(p.data(), rgb.get(), p.size());
+    return adoptRgb(std::move(rgb), width, height);
 }

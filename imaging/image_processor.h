@@ -3,7 +3,8 @@
 // Images in and out are the toolkit's 24-bit RGB wxImage. Every function that
 // returns an image returns a new one that the caller owns; its pixel array was
 // allocated with malloc and handed to the image, which releases it with free.
-// Inputs are never changed.
+// Inputs are never changed. An allocation that fails throws std::bad_alloc,
+// with everything allocated on the way freed.
 #pragma once
 
 class wxImage;

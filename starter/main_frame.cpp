@@ -4,9 +4,13 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include <new>
+
 #include "document.h"
 #include "frame_parts.h"
+#include "free_memory.h"
 #include "image_processor.h"
+#include "memory_budget.h"
 #include "messages.h"
 #include "viewer_ids.h"
 
@@ -85,7 +89,20 @@ void MyFrame::OnToGray(wxCommandEvent&)
         viewer::ShowNotLoaded(this);
         return;
     }
-    ReplaceShownImage(viewer::GrayImageOf(pImage));
+    wxImage* gray = nullptr;
+    if (viewer::MemoryFor(
+            memory_budget::GrayConversionBytes(pImage->GetWidth(), pImage->GetHeight()))) {
+        try {
+            gray = viewer::GrayImageOf(pImage);
+        } catch (const std::bad_alloc&) {
+            gray = nullptr;
+        }
+    }
+    if (gray == nullptr) {
+        viewer::ShowNotEnoughMemory(this);
+        return;
+    }
+    ReplaceShownImage(gray);
     Refresh(true);
 }
 
@@ -107,14 +124,28 @@ void MyFrame::OnFilter(wxCommandEvent& event)
 {
     if (pImage == nullptr) {
         viewer::ShowNotLoaded(this);
-    } else {
-        wxImage* filtered = nullptr;
-        if (event.GetId() == ID_LOWPASS)
-            filtered = LowPass(pImage);
-        else if (event.GetId() == ID_UNDO)
-            filtered = copy(masterImage);
-        if (filtered != nullptr)
-            ReplaceShownImage(filtered);
+        Refresh(true);
+        return;
     }
+    const wxImage* source = event.GetId() == ID_UNDO ? masterImage : pImage;
+    wxImage* filtered = nullptr;
+    bool failed =
+        !viewer::MemoryFor(memory_budget::FilterBytes(source->GetWidth(), source->GetHeight()));
+    if (!failed) {
+        try {
+            if (event.GetId() == ID_LOWPASS)
+                filtered = LowPass(pImage);
+            else if (event.GetId() == ID_UNDO)
+                filtered = copy(masterImage);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        viewer::ShowNotEnoughMemory(this);
+        return;
+    }
+    if (filtered != nullptr)
+        ReplaceShownImage(filtered);
     Refresh(true);
 }

@@ -9,10 +9,13 @@
 #include <wx/wfstream.h>
 
 #include <memory>
+#include <new>
 
 #include "allocator_tuning.h"
+#include "free_memory.h"
 #include "image_header.h"
 #include "image_processor.h"
+#include "memory_budget.h"
 #include "messages.h"
 
 namespace viewer {
@@ -40,8 +43,9 @@ bool FormatOf(wxBitmapType type, ImageFormat& format)
 
 // Whether a reader that will try the file (every one whose signature test
 // passes, in turn, until one succeeds) finds a header that claims a size that
-// cannot be shown, no whole header, or raw pixels that the file is too short
-// to hold: such a reader fails anyway, or decodes for seconds into gigabytes,
+// cannot be shown or that needs more memory than the machine can give now, no
+// whole header, or raw pixels that the file is too short to hold: such a
+// reader fails anyway, or decodes for seconds into gigabytes,
 // and some assert on the way ("P6" alone). Files that cannot be opened are left
 // to the read itself.
 bool HeaderRefused(const wxString& path)
@@ -59,7 +63,8 @@ bool HeaderRefused(const wxString& path)
         wxStdInputStream in(file);
         const ClaimedSize size = ReadClaimedSize(in, format);
         file.SeekI(0);
-        if (!size.known || !IsOpenableSize(size.width, size.height) || size.cut_short)
+        if (!size.known || !IsOpenableSize(size.width, size.height) || size.cut_short ||
+            !MemoryFor(memory_budget::OpenBytes(size.width, size.height)))
             return true;
     }
     return false;
@@ -113,7 +118,12 @@ LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
         const wxString path = dialog->GetPath();
         ReplaceShown(pImage, masterImage, nullptr);
 
-        wxImage* image = ReadImageFile(path);
+        wxImage* image = nullptr;
+        try {
+            image = ReadImageFile(path);
+        } catch (const std::bad_alloc&) {
+            // A reader that ran out of memory fails like any other.
+        }
         if (image != nullptr) {
             delete masterImage;
             masterImage = image;

@@ -23,6 +23,11 @@ void ShowFailedToOpen(wxWindow* owner)
     Show(owner, "File Failed to Open!", "Error");
 }
 
+void ShowNotEnoughMemory(wxWindow* owner)
+{
+    Show(owner, "Not enough memory for this image!", "Error");
+}
+
 void ShowAbout(wxWindow* owner)
 {
     Show(owner,

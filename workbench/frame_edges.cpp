@@ -6,13 +6,16 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "display.h"
 #include "edge_maps.h"
 #include "edge_walk.h"
+#include "free_memory.h"
 #include "image_processor.h"
 #include "main_frame.h"
+#include "memory_budget.h"
 #include "messages.h"
 #include "result_frame.h"
 
@@ -44,10 +47,25 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     if (startX < 0 || startY < 0 || startX >= width || startY >= height)
         return;
 
-    std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(width) * height]);
-    wxImage2grayBuffer(pImage, gray.get());
-    const std::vector<edge_walk::Pixel> path =
-        edge_walk::walkEdge(gray.get(), width, height, startX, startY);
+    if (!viewer::MemoryFor(memory_budget::EdgeFollowerBytes(width, height))) {
+        viewer::ShowNotEnoughMemory(this);
+        return;
+    }
+    std::vector<edge_walk::Pixel> path;
+    bool failed = false;
+    try {
+        std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(width) * height]);
+        wxImage2grayBuffer(pImage, gray.get());
+        path = edge_walk::walkEdge(gray.get(), width, height, startX, startY);
+        // Room for the new path now: a reserve that fails leaves the overlay as it was.
+        followerPath_.reserve(followerPath_.size() + path.size());
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    if (failed) {
+        viewer::ShowNotEnoughMemory(this);
+        return;
+    }
     // A repaint already on its way removes the path as soon as it is drawn.
     if (path.empty() || fullRepaintPending_)
         return;
@@ -55,7 +73,6 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     // The paths pile up over what is on screen until a repaint for any other
     // cause; only the new path's box is repainted.
     wxRect box(origin.x + path.front().x, origin.y + path.front().y, 1, 1);
-    followerPath_.reserve(followerPath_.size() + path.size());
     for (const edge_walk::Pixel& pixel : path) {
         const wxPoint at(origin.x + pixel.x, origin.y + pixel.y);
         followerPath_.push_back(at);
@@ -96,40 +113,66 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
         viewer::ShowNotLoaded(this);
         return;
     }
-    SetStatusText("In ET", 1);
-
-    {
-        wxBusyCursor busy;
-        const int width = pImage->GetWidth();
-        const int height = pImage->GetHeight();
-        const std::size_t pixels = static_cast<std::size_t>(width) * height;
-
-        delete[] pEdgeStrength;
-        pEdgeStrength = nullptr;
-        delete[] pAngle;
-        pAngle = nullptr;
-        std::unique_ptr<int[]> pTemp(new int[pixels]);
-        pEdgeStrength = new int[pixels];
-        pAngle = new int[pixels];
-
-        wxImage2grayBuffer(pImage, pTemp.get());
-        edge_maps::computeEdgeMaps(pTemp.get(), width, height, pEdgeStrength, pAngle);
-
-        delete pImage3;
-        pImage3 = colorBuffer2wxImage(pAngle, width, height);
-        delete pImage2;
-        pImage2 = grayBuffer2wxImage(pEdgeStrength, width, height);
+    const int width = pImage->GetWidth();
+    const int height = pImage->GetHeight();
+    if (!viewer::MemoryFor(memory_budget::EdgeTracerBytes(width, height))) {
+        bET = false;
+        viewer::ShowNotEnoughMemory(this);
+        return;
     }
 
-    YMFrame* frame2 =
-        new YMFrame("edge strength", wxPoint(500, 50), wxSize(450, 340), wxDEFAULT_FRAME_STYLE);
-    frame2->SetYMImage(*pImage2);
+    // Everything is made before anything is stored, so that a failure leaves
+    // the last trace, its windows and the toggle as they were.
+    std::unique_ptr<int[]> strength, angle;
+    std::unique_ptr<wxImage> strengthImage, angleImage;
+    YMFrame* frame2 = nullptr;
+    YMFrame* frame3 = nullptr;
+    bool failed = false;
+    try {
+        wxBusyCursor busy;
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        {
+            std::unique_ptr<int[]> pTemp(new int[pixels]);
+            strength.reset(new int[pixels]);
+            angle.reset(new int[pixels]);
+            wxImage2grayBuffer(pImage, pTemp.get());
+            edge_maps::computeEdgeMaps(pTemp.get(), width, height, strength.get(), angle.get());
+        }
+        angleImage.reset(colorBuffer2wxImage(angle.get(), width, height));
+        strengthImage.reset(grayBuffer2wxImage(strength.get(), width, height));
+
+        frame2 =
+            new YMFrame("edge strength", wxPoint(500, 50), wxSize(450, 340), wxDEFAULT_FRAME_STYLE);
+        frame2->SetYMImage(*strengthImage);
+        frame3 =
+            new YMFrame("edge angle", wxPoint(500, 400), wxSize(450, 340), wxDEFAULT_FRAME_STYLE);
+        frame3->SetYMImage(*angleImage);
+        failed = !frame2->YMpImage->IsOk() || !frame3->YMpImage->IsOk();
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    if (failed) {
+        // Never shown: gone before anyone saw them.
+        if (frame2 != nullptr)
+            frame2->Destroy();
+        if (frame3 != nullptr)
+            frame3->Destroy();
+        bET = false;
+        viewer::ShowNotEnoughMemory(this);
+        return;
+    }
+
+    SetStatusText("In ET", 1);
+    delete[] pEdgeStrength;
+    pEdgeStrength = strength.release();
+    delete[] pAngle;
+    pAngle = angle.release();
+    delete pImage3;
+    pImage3 = angleImage.release();
+    delete pImage2;
+    pImage2 = strengthImage.release();
+
     frame2->Show(true);
-
-    YMFrame* frame3 =
-        new YMFrame("edge angle", wxPoint(500, 400), wxSize(450, 340), wxDEFAULT_FRAME_STYLE);
-    frame3->SetYMImage(*pImage3);
     frame3->Show(true);
-
     Refresh(true);
 }

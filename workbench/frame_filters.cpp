@@ -3,12 +3,32 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 #include "command_ids.h"
+#include "free_memory.h"
 #include "image_processor.h"
 #include "main_frame.h"
+#include "memory_budget.h"
 #include "messages.h"
 #include "slider_frame.h"
+
+namespace {
+
+// What a filter command allocates for the picture on show.
+std::int64_t CommandBytes(int id, const wxImage& shown, const wxImage& master)
+{
+    switch (id) {
+    case ID_UNDO: return memory_budget::FilterBytes(master.GetWidth(), master.GetHeight());
+    case ID_ADD:
+        return memory_budget::AddBytes(master.GetWidth(), master.GetHeight(), shown.GetWidth(),
+                                       shown.GetHeight());
+    default: return memory_budget::FilterBytes(shown.GetWidth(), shown.GetHeight());
+    }
+}
+
+}  // namespace
 
 void MyFrame::OnFilter(wxCommandEvent& event)
 {
@@ -23,18 +43,30 @@ void MyFrame::OnFilter(wxCommandEvent& event)
         makeSlider(128, 0, 255);
         Filtered = pImage;
     } else {
-        // Big photos take a moment; show that the program is working.
-        wxBusyCursor busy;
-        switch (event.GetId()) {
-        case ID_LOWPASS: Filtered = LowPass(pImage); break;
-        case ID_ENHANCE: Filtered = Enhance(pImage); break;
-        case ID_SOBEL: Filtered = SobelEdge(pImage); break;
-        case ID_MEDIAN:
-        case ID_MINIMUM:
-        case ID_MAXIMUM: Filtered = nonLinear(pImage, event.GetId()); break;
-        case ID_UNDO: Filtered = copy(masterImage); break;
-        case ID_ADD: Filtered = add(masterImage, pImage); break;
-        default: Filtered = pImage; break;
+        if (!viewer::MemoryFor(CommandBytes(event.GetId(), *pImage, *masterImage))) {
+            viewer::ShowNotEnoughMemory(this);
+            return;
+        }
+        try {
+            // Big photos take a moment; show that the program is working.
+            wxBusyCursor busy;
+            switch (event.GetId()) {
+            case ID_LOWPASS: Filtered = LowPass(pImage); break;
+            case ID_ENHANCE: Filtered = Enhance(pImage); break;
+            case ID_SOBEL: Filtered = SobelEdge(pImage); break;
+            case ID_MEDIAN:
+            case ID_MINIMUM:
+            case ID_MAXIMUM: Filtered = nonLinear(pImage, event.GetId()); break;
+            case ID_UNDO: Filtered = copy(masterImage); break;
+            case ID_ADD: Filtered = add(masterImage, pImage); break;
+            default: Filtered = pImage; break;
+            }
+        } catch (const std::bad_alloc&) {
+            Filtered = nullptr;
+        }
+        if (Filtered == nullptr) {
+            viewer::ShowNotEnoughMemory(this);
+            return;
         }
     }
     if (Filtered != pImage)
@@ -59,9 +91,23 @@ void MyFrame::sliderHandler(int threshold)
     // A slider window can outlive the document (a failed load empties it).
     if (pImage == nullptr)
         return;
+    // A refused preview leaves the last one and its threshold as they were.
+    wxImage* preview = nullptr;
+    if (viewer::MemoryFor(
+            memory_budget::ThresholdPreviewBytes(pImage->GetWidth(), pImage->GetHeight()))) {
+        try {
+            preview = Binary(pImage, threshold);
+        } catch (const std::bad_alloc&) {
+            preview = nullptr;
+        }
+    }
+    if (preview == nullptr) {
+        viewer::ShowNotEnoughMemory(this);
+        return;
+    }
     bBin = true;
     sliderValue = threshold;
-    ReplacePreviewImage(Binary(pImage, sliderValue));
+    ReplacePreviewImage(preview);
     Refresh(true);
 }
 

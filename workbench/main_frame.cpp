@@ -5,10 +5,14 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include <new>
+
 #include "command_ids.h"
 #include "document.h"
 #include "frame_parts.h"
+#include "free_memory.h"
 #include "image_processor.h"
+#include "memory_budget.h"
 #include "messages.h"
 #include "slider_frame.h"
 
@@ -176,7 +180,20 @@ void MyFrame::OnToGray(wxCommandEvent&)
         viewer::ShowNotLoaded(this);
         return;
     }
-    ReplaceShownImage(viewer::GrayImageOf(pImage));
+    wxImage* gray = nullptr;
+    if (viewer::MemoryFor(
+            memory_budget::GrayConversionBytes(pImage->GetWidth(), pImage->GetHeight()))) {
+        try {
+            gray = viewer::GrayImageOf(pImage);
+        } catch (const std::bad_alloc&) {
+            gray = nullptr;
+        }
+    }
+    if (gray == nullptr) {
+        viewer::ShowNotEnoughMemory(this);
+        return;
+    }
+    ReplaceShownImage(gray);
     Refresh(true);
 }
 

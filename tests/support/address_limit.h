@@ -1,0 +1,45 @@
+// Makes allocations of a given size fail for real, by lowering the process's
+// address-space limit (RLIMIT_AS). Sanitizer builds reserve terabytes of
+// address space, so there tests must not use it (see kAddressLimitsWork).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace test_memory {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimitsWork = false;
+#else
+constexpr bool kAddressLimitsWork = true;
+#endif
+constexpr const char* kNoLimitsReason =
+    "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot be used";
+
+// The process's mapped address space now (VmSize), in bytes.
+std::int64_t AddressSpaceInUse();
+
+// While active, the address space may grow by `margin` bytes more than it had,
+// and every block of `block` bytes that still fits anywhere (in the heap's free
+// memory or in the margin) is held, so that any allocation of `block` bytes or
+// more fails. margin must be below block.
+class AddressSpaceLimit {
+public:
+    AddressSpaceLimit(std::size_t block, std::int64_t margin);
+    ~AddressSpaceLimit();
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+    // Frees what is held and restores the limit; the destructor does it too.
+    void Lift();
+    // Whether the limit was set (setrlimit may refuse).
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+    std::int64_t oldSoft_ = 0;
+    std::vector<void*> held_;
+};
+
+}  // namespace test_memory

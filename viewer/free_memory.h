@@ -1,0 +1,21 @@
+// The memory the machine can give now, as the toolkit reports it, and the
+// check every command that grows with the image makes before it starts.
+#pragma once
+
+#include <cstdint>
+
+namespace viewer {
+
+// wxGetFreeMemory() in bytes; -1 when the system does not say.
+std::int64_t FreeMemoryBytes();
+
+// Whether `needed` bytes fit in what the machine can give now (see
+// memory_budget::Fits: an unknown figure refuses nothing).
+bool MemoryFor(std::int64_t needed);
+
+// For GUI tests: FreeMemoryBytes() reports `bytes` instead of the system's
+// figure until it is called again with kSystemFreeMemory.
+constexpr std::int64_t kSystemFreeMemory = -2;
+void SetFreeMemoryForTesting(std::int64_t bytes);
+
+}  // namespace viewer
