@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev
   libgtest-dev
   xvfb xauth fonts-dejavu-core
-  dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev
+  dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev weston
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libbenchmark-dev libopencv-dev libxtst-dev)

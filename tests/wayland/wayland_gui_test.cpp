@@ -1,0 +1,256 @@
+// The workbench under a Wayland compositor (weston's headless backend, started
+// by run_under_weston.sh): the real MyFrame shown, a picture opened through
+// File -> Open, the Sobel filter, an edge follower click and the window
+// closed, each checked on the compositor's own screenshots. Nothing can
+// synthesize input on Wayland: commands go to the frame as events and the click
+// as a mouse event it processes.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "app.h"
+#include "command_ids.h"
+#include "display.h"
+#include "edge_walk.h"
+#include "gui_test.h"
+#include "image_processor.h"
+#include "main_frame.h"
+#include "screen.h"
+
+wxApp* CreateTestApp()
+{
+    return new MyApp;
+}
+
+namespace {
+
+using gui_test::FindDifference;
+using gui_test::S;
+
+// Screenshots are slow under the sanitizers; be patient.
+constexpr int kScreenTimeoutMs = 15000;
+
+// A bright ring on a dark ground, 160 x 120: its Sobel edges give the follower
+// a long path. Each test's ring has its own level, so that a window an earlier
+// test closed can never pass for this one's.
+wxImage Ring()
+{
+    static int made = 0;
+    const unsigned char ring = static_cast<unsigned char>(230 - 9 * (made++ % 16));
+    wxImage image(160, 120, false);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const int r2 = (x - 80) * (x - 80) + (y - 60) * (y - 60);
+            const unsigned char v = r2 <= 30 * 30 ? ring : 30;
+            image.SetRGB(x, y, v, v, v);
+        }
+    return image;
+}
+
+wxImage Sobel(const wxImage& picture)
+{
+    wxImage input = picture.Copy();
+    std::unique_ptr<wxImage> result(SobelEdge(&input));
+    return *result;
+}
+
+std::string SizeOf(const wxImage& image)
+{
+    return std::to_string(image.GetWidth()) + " x " + std::to_string(image.GetHeight());
+}
+
+TEST(WaylandBackend, TheToolkitRunsOnWaylandWithoutAnXDisplay)
+{
+    EXPECT_EQ(wxGetDisplayInfo().type, wxDisplayWayland);
+    wxString display;
+    EXPECT_FALSE(wxGetEnv("DISPLAY", &display)) << S(display);
+}
+
+// The update region's box of each paint of a window (the paint still happens).
+class UpdateBoxes {
+public:
+    explicit UpdateBoxes(wxWindow* window) : window_(window)
+    {
+        window_->Bind(wxEVT_PAINT, &UpdateBoxes::OnPaint, this);
+    }
+    ~UpdateBoxes() { window_->Unbind(wxEVT_PAINT, &UpdateBoxes::OnPaint, this); }
+    std::size_t size() const { return boxes_.size(); }
+    const wxRect& at(std::size_t i) const { return boxes_.at(i); }
+
+private:
+    void OnPaint(wxPaintEvent& event)
+    {
+        boxes_.push_back(window_->GetUpdateRegion().GetBox());
+        event.Skip();
+    }
+    wxWindow* window_;
+    std::vector<wxRect> boxes_;
+};
+
+std::string Describe(const wxRect& r)
+{
+    return S(wxString::Format("(%d, %d) %d x %d", r.x, r.y, r.width, r.height));
+}
+
+class WaylandWorkbenchTest : public ::testing::Test {
+protected:
+    // The frame is shown and has painted, the picture is open and found on
+    // the screen.
+    void SetUp() override
+    {
+        frame = new MyFrame("Vistaro Template App", wxPoint(50, 50), wxSize(800, 600),
+                            wxDEFAULT_FRAME_STYLE);
+        paints = std::make_unique<gui_test::PaintCounter>(frame);
+        gui_test::ShowAndSettle(frame);
+        ASSERT_GT(paints->count(), 0);
+
+        const wxString path =
+            gui_test::WriteImage(picture, dir.Path("ring.png"), wxBITMAP_TYPE_PNG);
+        const int before = paints->count();
+        wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), gui_test::ExpectOpenDialog(path));
+        ASSERT_NE(frame->pImage, nullptr) << "File -> Open loaded nothing";
+        ASSERT_EQ(SizeOf(*frame->pImage), SizeOf(picture));
+        ASSERT_EQ(FindDifference(*frame->pImage, picture, wxPoint(0, 0)), "");
+        GUI_WAIT_FOR(paints->count() > before);
+        ASSERT_TRUE(gui_test::WaitFor(
+            [&] {
+                at = wayland_test::Find(Screen(), picture);
+                return at != wxDefaultPosition;
+            },
+            kScreenTimeoutMs))
+            << "the opened picture is nowhere on the screen " << screenError_;
+    }
+
+    void TearDown() override
+    {
+        paints.reset();
+        gui_test::DestroyAllTopLevels();
+    }
+
+    wxImage Screen()
+    {
+        std::string error;
+        wxImage screen = wayland_test::GrabScreen(error);
+        if (!error.empty())
+            screenError_ = "(" + error + ")";
+        return screen;
+    }
+
+    // Empty once the screen shows want where the picture was found (or the
+    // first difference at the timeout).
+    std::string WaitUntilOnScreen(const wxImage& want)
+    {
+        std::string difference = "no screenshot";
+        gui_test::WaitFor(
+            [&] {
+                const wxImage screen = Screen();
+                if (screen.IsOk())
+                    difference = FindDifference(screen, want, at);
+                return screen.IsOk() && difference.empty();
+            },
+            kScreenTimeoutMs);
+        return difference.empty() ? difference : difference + " " + screenError_;
+    }
+
+    // Runs a command and waits for the repaint it asks for.
+    void Command(int id)
+    {
+        const int before = paints->count();
+        gui_test::SendCommand(frame, id);
+        EXPECT_TRUE(gui_test::WaitFor([&] { return paints->count() > before; }))
+            << "no repaint after command " << id;
+    }
+
+    MyFrame* frame = nullptr;
+    std::unique_ptr<gui_test::PaintCounter> paints;
+    gui_test::TempDir dir;
+    const wxImage picture = Ring();
+    wxPoint at;  // the picture's top-left corner on the screen
+
+private:
+    std::string screenError_;
+};
+
+TEST_F(WaylandWorkbenchTest, SobelShowsTheLibrarysResult)
+{
+    const wxImage want = Sobel(picture);
+    Command(ID_SOBEL);
+    ASSERT_NE(frame->pImage, nullptr);
+    ASSERT_EQ(SizeOf(*frame->pImage), SizeOf(want));
+    EXPECT_EQ(FindDifference(*frame->pImage, want, wxPoint(0, 0)), "");
+    EXPECT_EQ(WaitUntilOnScreen(want), "");
+}
+
+TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
+{
+    const wxImage sobel = Sobel(picture);
+    Command(ID_SOBEL);
+    // Command waits for the mode's repaint: a click while one is due draws nothing.
+    Command(ID_EDGE_FOLLOWER);
+    EXPECT_EQ(S(frame->GetStatusBar()->GetStatusText(1)), "In Edge Follower");
+    ASSERT_EQ(WaitUntilOnScreen(sobel), "");
+
+    // The walk is the library's; here: all of it is painted where it belongs.
+    const wxPoint start(110, 60);
+    std::vector<int> gray(160 * 120);
+    wxImage2grayBuffer(&sobel, gray.data());
+    const std::vector<edge_walk::Pixel> path =
+        edge_walk::walkEdge(gray.data(), 160, 120, start.x, start.y);
+    ASSERT_GE(path.size(), 20u) << "too short a path to show anything";
+    wxImage want = sobel.Copy();
+    for (const edge_walk::Pixel& p : path)
+        want.SetRGB(p.x, p.y, 255, 0, 0);
+
+    // The follower's own repaint covers no more than the path's box. A repaint
+    // for any other cause (the compositor may ask for one at any time) that
+    // merges into it, or comes before it is seen, rightly wipes the path: then
+    // the click is made again.
+    const wxPoint origin = viewer::DisplayOrigin(160, 120);
+    wxRect pathBox(origin + wxPoint(path.front().x, path.front().y), wxSize(1, 1));
+    for (const edge_walk::Pixel& p : path)
+        pathBox.Union(wxRect(origin + wxPoint(p.x, p.y), wxSize(1, 1)));
+    UpdateBoxes boxes(frame);
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(origin + start);
+    press.SetEventObject(frame);
+    press.SetId(frame->GetId());
+    std::string shown = "the follower's repaint never came alone";
+    for (int click = 1; click <= 5; ++click) {
+        const std::size_t first = boxes.size();
+        frame->ProcessWindowEvent(press);
+        ASSERT_TRUE(gui_test::WaitFor([&] { return boxes.size() > first; }))
+            << "no repaint after click " << click;
+        if (pathBox.Contains(boxes.at(first))) {
+            shown = WaitUntilOnScreen(want);
+            if (shown.empty() || boxes.size() == first + 1)
+                break;  // shown, or not shown though nothing else repainted
+        }
+        std::fprintf(stderr, "click %d: another repaint wiped the path; clicking again\n", click);
+    }
+    EXPECT_EQ(shown, "") << "the path of " << path.size() << " pixels, box " << Describe(pathBox);
+
+    // Any other repaint (leaving the mode asks for one) wipes it.
+    Command(ID_EDGE_FOLLOWER);
+    EXPECT_EQ(WaitUntilOnScreen(sobel), "");
+}
+
+TEST_F(WaylandWorkbenchTest, CloseTakesTheWindowOffTheScreen)
+{
+    paints.reset();
+    EXPECT_TRUE(frame->Close(true));
+    GUI_WAIT_FOR(wxTopLevelWindows.Find(frame) == nullptr);
+    frame = nullptr;
+    EXPECT_TRUE(gui_test::WaitFor(
+        [&] {
+            const wxImage screen = Screen();
+            return screen.IsOk() && wayland_test::Find(screen, picture) == wxDefaultPosition;
+        },
+        kScreenTimeoutMs))
+        << "the picture is still on the screen";
+}
+
+}  // namespace
