@@ -28,7 +28,7 @@ namespace {
 constexpr int kW = 1200, kH = 900;
 constexpr std::size_t kPictureBytes = std::size_t{3} * kW * kH;
 
-class StarterMemoryTest : public ::testing::Test {
+class StarterMemoryTest : public ::testing::TestWithParam<Shortage> {
 protected:
     void SetUp() override
     {
@@ -54,9 +54,10 @@ protected:
     wxString path;
 };
 
-TEST_F(StarterMemoryTest, CommandsAreRefusedChangingNothingAndThenWork)
+TEST_P(StarterMemoryTest, CommandsAreRefusedChangingNothingAndThenWork)
 {
-    SKIP_WITHOUT_ADDRESS_LIMITS();
+    const Shortage shortage = GetParam();
+    SKIP_WITHOUT_ADDRESS_LIMITS(shortage);
     const struct {
         int id;
         const char* name;
@@ -74,59 +75,55 @@ TEST_F(StarterMemoryTest, CommandsAreRefusedChangingNothingAndThenWork)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Run(ID_LOWPASS);  // undo and gray conversion would change this picture
-        for (Shortage shortage : gui_test::kShortages) {
-            SCOPED_TRACE(gui_test::Name(shortage));
-            frame->Update();
-            gui_test::Pump();
-            wxImage* shown = frame->pImage;
-            const wxImage pixels = shown->Copy();
-            const wxImage client = gui_test::GrabClient(frame);
-            int boxes = 0;
-            {
-                Shortfall shortfall(shortage, kPictureBytes);
-                ASSERT_TRUE(shortfall.ok());
-                wxTEST_DIALOG(Run(row.id), gui_test::ExpectNoMemoryBox(frame, &boxes));
-            }
-            EXPECT_EQ(boxes, 1);
-            EXPECT_EQ(frame->pImage, shown);
-            EXPECT_EQ(gui_test::FindDifference(*frame->pImage, pixels, wxPoint(0, 0)), "");
-            frame->Update();
-            gui_test::Pump();
-            EXPECT_EQ(gui_test::FindDifference(gui_test::GrabClient(frame), client, wxPoint(0, 0)),
-                      "");
+        frame->Update();
+        gui_test::Pump();
+        wxImage* shown = frame->pImage;
+        const wxImage pixels = shown->Copy();
+        const wxImage client = gui_test::GrabClient(frame);
+        int boxes = 0;
+        {
+            Shortfall shortfall(shortage, kPictureBytes);
+            ASSERT_TRUE(shortfall.ok());
+            wxTEST_DIALOG(Run(row.id), gui_test::ExpectNoMemoryBox(frame, &boxes));
         }
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(frame->pImage, shown);
+        EXPECT_EQ(gui_test::FindDifference(*frame->pImage, pixels, wxPoint(0, 0)), "");
+        frame->Update();
+        gui_test::Pump();
+        EXPECT_EQ(gui_test::FindDifference(gui_test::GrabClient(frame), client, wxPoint(0, 0)), "");
         std::unique_ptr<wxImage> want(row.result(frame->pImage, frame->masterImage));
         Run(row.id);
         EXPECT_EQ(gui_test::WaitUntilDrawn(frame, *want, Origin()), "");
     }
 }
 
-TEST_F(StarterMemoryTest, OpeningIsRefusedAsAFailedOpenAndThenWorks)
+TEST_P(StarterMemoryTest, OpeningIsRefusedAsAFailedOpenAndThenWorks)
 {
-    SKIP_WITHOUT_ADDRESS_LIMITS();
+    const Shortage shortage = GetParam();
+    SKIP_WITHOUT_ADDRESS_LIMITS(shortage);
     // TIFF: its reader reports a failed allocation; the PNM reader asserts first.
     const wxImage other = gui_test::MakePattern(kW, kH, 8);
     const wxString otherPath =
         gui_test::WriteImage(other, dir.Path("other.tif"), wxBITMAP_TYPE_TIFF);
     const std::string title = S(frame->GetTitle());
     wxImage* master = frame->masterImage;
-    for (Shortage shortage : gui_test::kShortages) {
-        SCOPED_TRACE(gui_test::Name(shortage));
-        std::unique_ptr<Shortfall> shortfall;
-        wxTEST_DIALOG(
-            Run(wxID_OPEN),
-            gui_test::ExpectOpenThenShortage(
-                otherPath,
-                [&] { shortfall = std::make_unique<Shortfall>(shortage, kPictureBytes); }),
-            ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION, frame));
-        ASSERT_TRUE(shortfall && shortfall->ok());
-        shortfall.reset();
-        EXPECT_EQ(frame->pImage, nullptr);
-        EXPECT_EQ(frame->masterImage, master);
-        EXPECT_EQ(S(frame->GetTitle()), title);
-    }
+    std::unique_ptr<Shortfall> shortfall;
+    wxTEST_DIALOG(
+        Run(wxID_OPEN),
+        gui_test::ExpectOpenThenShortage(
+            otherPath, [&] { shortfall = std::make_unique<Shortfall>(shortage, kPictureBytes); }),
+        ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION, frame));
+    ASSERT_TRUE(shortfall && shortfall->ok());
+    shortfall.reset();
+    EXPECT_EQ(frame->pImage, nullptr);
+    EXPECT_EQ(frame->masterImage, master);
+    EXPECT_EQ(S(frame->GetTitle()), title);
     wxTEST_DIALOG(Run(wxID_OPEN), gui_test::ExpectOpenDialog(otherPath));
     EXPECT_EQ(gui_test::WaitUntilDrawn(frame, other, Origin()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Shortages, StarterMemoryTest, ::testing::ValuesIn(gui_test::kShortages),
+                         gui_test::ShortageName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "address_limit.h"
 #include "free_memory.h"
@@ -14,6 +15,10 @@ namespace gui_test {
 
 enum class Shortage { Estimate, Allocation };
 inline constexpr Shortage kShortages[] = {Shortage::Estimate, Shortage::Allocation};
+inline std::string ShortageName(const testing::TestParamInfo<Shortage>& info)
+{
+    return info.param == Shortage::Estimate ? "Estimate" : "Allocation";
+}
 
 inline const char* Name(Shortage s)
 {
@@ -85,6 +90,8 @@ private:
 
 }  // namespace gui_test
 
-#define SKIP_WITHOUT_ADDRESS_LIMITS()     \
-    if (!test_memory::kAddressLimitsWork) \
+// Allocation failures need the address-space limit, which sanitizer builds
+// cannot use; the estimate's refusals run everywhere.
+#define SKIP_WITHOUT_ADDRESS_LIMITS(shortage)                                             \
+    if ((shortage) == gui_test::Shortage::Allocation && !test_memory::kAddressLimitsWork) \
     GTEST_SKIP() << test_memory::kNoLimitsReason

@@ -30,7 +30,6 @@ namespace {
 
 using gui_test::ExpectMessageBox;
 using gui_test::ExpectNoMemoryBox;
-using gui_test::kShortages;
 using gui_test::S;
 using gui_test::Shortage;
 using gui_test::Shortfall;
@@ -102,7 +101,8 @@ void ExpectSame(const State& before, const State& after)
         << "the window shows something else";
 }
 
-class MemoryTest : public workbench_test::WorkbenchTest {
+class MemoryTest : public workbench_test::WorkbenchTest,
+                   public ::testing::WithParamInterface<Shortage> {
 protected:
     void SetUp() override
     {
@@ -147,9 +147,10 @@ protected:
     wxString path;
 };
 
-TEST_F(MemoryTest, FilterCommandsAreRefusedAndThenWork)
+TEST_P(MemoryTest, FilterCommandsAreRefusedAndThenWork)
 {
-    SKIP_WITHOUT_ADDRESS_LIMITS();
+    const Shortage shortage = GetParam();
+    SKIP_WITHOUT_ADDRESS_LIMITS(shortage);
     using Library = std::function<wxImage*(wxImage*, wxImage*)>;
     const struct {
         int id;
@@ -171,9 +172,8 @@ TEST_F(MemoryTest, FilterCommandsAreRefusedAndThenWork)
     Run(ID_SOBEL);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        for (Shortage shortage : kShortages)
-            ExpectRefused(
-                shortage, [&] { Run(row.id); }, false);
+        ExpectRefused(
+            shortage, [&] { Run(row.id); }, false);
         std::unique_ptr<wxImage> want(row.result(frame->pImage, frame->masterImage));
         Run(row.id);
         EXPECT_EQ(gui_test::WaitUntilDrawn(frame, *want, Origin()), "") << "after the refusal";
@@ -181,9 +181,10 @@ TEST_F(MemoryTest, FilterCommandsAreRefusedAndThenWork)
     }
 }
 
-TEST_F(MemoryTest, ThresholdPreviewIsRefusedAndThenWorks)
+TEST_P(MemoryTest, ThresholdPreviewIsRefusedAndThenWorks)
 {
-    SKIP_WITHOUT_ADDRESS_LIMITS();
+    const Shortage shortage = GetParam();
+    SKIP_WITHOUT_ADDRESS_LIMITS(shortage);
     Run(ID_BINARY);
     wxSlider* slider = frame->slider;
     ASSERT_NE(slider, nullptr);
@@ -197,24 +198,23 @@ TEST_F(MemoryTest, ThresholdPreviewIsRefusedAndThenWorks)
     };
     move(100);  // a preview to keep
     ASSERT_NE(frame->bImage, nullptr);
-    for (Shortage shortage : kShortages)
-        ExpectRefused(
-            shortage, [&] { move(200); }, false);
+    ExpectRefused(
+        shortage, [&] { move(200); }, false);
     EXPECT_EQ(frame->sliderValue, 100);
     move(200);
     std::unique_ptr<wxImage> want(Binary(frame->pImage, 200));
     EXPECT_EQ(gui_test::WaitUntilDrawn(frame, *want, Origin()), "");
 }
 
-TEST_F(MemoryTest, EdgeTracerIsRefusedKeepingTheLastTraceAndThenWorks)
+TEST_P(MemoryTest, EdgeTracerIsRefusedKeepingTheLastTraceAndThenWorks)
 {
-    SKIP_WITHOUT_ADDRESS_LIMITS();
+    const Shortage shortage = GetParam();
+    SKIP_WITHOUT_ADDRESS_LIMITS(shortage);
     Run(ID_EDGE_TRACER);  // a trace to keep, with its two windows
     Run(ID_EDGE_TRACER);  // off
     ASSERT_NE(frame->pImage2, nullptr);
-    for (Shortage shortage : kShortages)
-        ExpectRefused(
-            shortage, [&] { Run(ID_EDGE_TRACER); }, false);
+    ExpectRefused(
+        shortage, [&] { Run(ID_EDGE_TRACER); }, false);
     EXPECT_FALSE(frame->bET);
     const size_t windows = wxTopLevelWindows.size();
     Run(ID_EDGE_TRACER);
@@ -223,9 +223,10 @@ TEST_F(MemoryTest, EdgeTracerIsRefusedKeepingTheLastTraceAndThenWorks)
     EXPECT_EQ(wxTopLevelWindows.size(), windows + 2);
 }
 
-TEST_F(MemoryTest, EdgeFollowerClickIsRefusedAndThenWalks)
+TEST_P(MemoryTest, EdgeFollowerClickIsRefusedAndThenWalks)
 {
-    SKIP_WITHOUT_ADDRESS_LIMITS();
+    const Shortage shortage = GetParam();
+    SKIP_WITHOUT_ADDRESS_LIMITS(shortage);
     Run(ID_EDGE_FOLLOWER);
     const wxPoint at = Origin() + wxPoint(kW / 2, kH / 2);
     auto click = [&] {
@@ -234,43 +235,43 @@ TEST_F(MemoryTest, EdgeFollowerClickIsRefusedAndThenWalks)
         sim.MouseClick();
     };
     frame->Update();
-    for (Shortage shortage : kShortages)
-        ExpectRefused(shortage, click, true);
+    ExpectRefused(shortage, click, true);
     click();
     EXPECT_TRUE(gui_test::WaitFor([&] { return gui_test::PixelAt(frame, at.x, at.y) == *wxRED; }))
         << "the click after the refusal drew no path";
     gui_test::ParkPointer();
 }
 
-TEST_F(MemoryTest, OpeningIsRefusedAsAFailedOpenAndThenWorks)
+TEST_P(MemoryTest, OpeningIsRefusedAsAFailedOpenAndThenWorks)
 {
-    SKIP_WITHOUT_ADDRESS_LIMITS();
+    const Shortage shortage = GetParam();
+    SKIP_WITHOUT_ADDRESS_LIMITS(shortage);
     // TIFF: its reader reports a failed allocation; the PNM reader asserts first.
     const wxImage other = gui_test::MakePattern(kW, kH, 9);
     const wxString otherPath =
         gui_test::WriteImage(other, dir.Path("other.tif"), wxBITMAP_TYPE_TIFF);
     Run(ID_SOBEL);  // a filtered picture on show: a failed open drops it
-    for (Shortage shortage : kShortages) {
-        SCOPED_TRACE(gui_test::Name(shortage));
-        wxImage* master = frame->masterImage;
-        const std::string title = S(frame->GetTitle());
-        std::unique_ptr<Shortfall> shortfall;
-        wxTEST_DIALOG(
-            Run(wxID_OPEN),
-            gui_test::ExpectOpenThenShortage(
-                otherPath,
-                [&] { shortfall = std::make_unique<Shortfall>(shortage, kPictureBytes); }),
-            ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION, frame));
-        ASSERT_TRUE(shortfall && shortfall->ok());
-        shortfall.reset();
-        // As any failed open: nothing on show, the file's picture and the title kept.
-        EXPECT_EQ(frame->pImage, nullptr);
-        EXPECT_EQ(frame->masterImage, master);
-        EXPECT_EQ(S(frame->GetTitle()), title);
-    }
+    SCOPED_TRACE(gui_test::Name(shortage));
+    wxImage* master = frame->masterImage;
+    const std::string title = S(frame->GetTitle());
+    std::unique_ptr<Shortfall> shortfall;
+    wxTEST_DIALOG(
+        Run(wxID_OPEN),
+        gui_test::ExpectOpenThenShortage(
+            otherPath, [&] { shortfall = std::make_unique<Shortfall>(shortage, kPictureBytes); }),
+        ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION, frame));
+    ASSERT_TRUE(shortfall && shortfall->ok());
+    shortfall.reset();
+    // As any failed open: nothing on show, the file's picture and the title kept.
+    EXPECT_EQ(frame->pImage, nullptr);
+    EXPECT_EQ(frame->masterImage, master);
+    EXPECT_EQ(S(frame->GetTitle()), title);
     Open(otherPath);
     EXPECT_EQ(gui_test::WaitUntilDrawn(frame, other, Origin()), "");
     EXPECT_EQ(S(frame->GetTitle()), S(otherPath));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shortages, MemoryTest, ::testing::ValuesIn(gui_test::kShortages),
+                         gui_test::ShortageName);
 
 }  // namespace
