@@ -85,23 +85,9 @@ void MyFrame::OnLoad(wxCommandEvent&)
 
 void MyFrame::OnToGray(wxCommandEvent&)
 {
-    if (pImage == nullptr) {
-        viewer::ShowNotLoaded(this);
-        return;
-    }
-    wxImage* gray = nullptr;
-    if (viewer::MemoryFor(
-            memory_budget::GrayConversionBytes(pImage->GetWidth(), pImage->GetHeight()))) {
-        try {
-            gray = viewer::GrayImageOf(pImage);
-        } catch (const std::bad_alloc&) {
-            gray = nullptr;
-        }
-    }
-    if (gray == nullptr) {
-        viewer::ShowNotEnoughMemory(this);
-        return;
-    }
+    wxImage* gray = viewer::GrayConversion(this, pImage);
+    if (gray == nullptr)
+        return;  // a message box said why
     ReplaceShownImage(gray);
     Refresh(true);
 }

@@ -152,3 +152,21 @@ wxImage* GrayImageOf(const wxImage* image)
 }
 
 }  // namespace viewer
+
+namespace viewer {
+
+wxImage* GrayConversion(wxWindow* owner, const wxImage* pImage)
+{
+    if (pImage == nullptr) {
+        ShowNotLoaded(owner);
+        return nullptr;
+    }
+    wxImage* gray = MakeWithinMemory(
+        memory_budget::GrayConversionBytes(pImage->GetWidth(), pImage->GetHeight()),
+        [&] { return GrayImageOf(pImage); });
+    if (gray == nullptr)
+        ShowNotEnoughMemory(owner);
+    return gray;
+}
+
+}  // namespace viewer

@@ -7,6 +7,7 @@
 class wxFrame;
 class wxImage;
 class wxString;
+class wxWindow;
 
 namespace viewer {
 
@@ -17,6 +18,10 @@ void ReplaceShown(wxImage*& pImage, wxImage* masterImage, wxImage* next);
 // The gray conversion command's picture: a new gray image of image, made
 // through a gray buffer.
 wxImage* GrayImageOf(const wxImage* image);
+// The gray conversion command of both programs up to storing its picture:
+// null after "Image is not loaded yet!" (no image) or "Not enough memory for
+// this image!", both owned by owner.
+wxImage* GrayConversion(wxWindow* owner, const wxImage* pImage);
 
 // Frees both images (once if they are one object) and nulls both pointers.
 void FreeDocument(wxImage*& pImage, wxImage*& masterImage);

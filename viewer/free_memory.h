@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 namespace viewer {
 
@@ -12,6 +13,21 @@ std::int64_t FreeMemoryBytes();
 // Whether `needed` bytes fit in what the machine can give now (see
 // memory_budget::Fits: an unknown figure refuses nothing).
 bool MemoryFor(std::int64_t needed);
+
+// The picture make() returns if `needed` bytes fit; null when they don't or
+// an allocation fails on the way (the command is then refused, nothing
+// changed).
+template <class Make>
+auto MakeWithinMemory(std::int64_t needed, Make make) -> decltype(make())
+{
+    if (!MemoryFor(needed))
+        return nullptr;
+    try {
+        return make();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 // For GUI tests: FreeMemoryBytes() reports `bytes` instead of the system's
 // figure until it is called again with kSystemFreeMemory.

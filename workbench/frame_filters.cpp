@@ -92,15 +92,9 @@ void MyFrame::sliderHandler(int threshold)
     if (pImage == nullptr)
         return;
     // A refused preview leaves the last one and its threshold as they were.
-    wxImage* preview = nullptr;
-    if (viewer::MemoryFor(
-            memory_budget::ThresholdPreviewBytes(pImage->GetWidth(), pImage->GetHeight()))) {
-        try {
-            preview = Binary(pImage, threshold);
-        } catch (const std::bad_alloc&) {
-            preview = nullptr;
-        }
-    }
+    wxImage* preview = viewer::MakeWithinMemory(
+        memory_budget::ThresholdPreviewBytes(pImage->GetWidth(), pImage->GetHeight()),
+        [&] { return Binary(pImage, threshold); });
     if (preview == nullptr) {
         viewer::ShowNotEnoughMemory(this);
         return;
