@@ -1,4 +1,4 @@
-// The GUI test harness (see /work/shared/gui-testing.md): real frames under
+// The GUI test harness (see ../shared/gui-testing.md from the project root): real frames under
 // Xvfb, commands as events, real keys and clicks, hooked modal dialogs, and
 // pixels read back from the window.
 //
