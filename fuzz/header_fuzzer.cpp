@@ -11,14 +11,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using viewer::ClaimedSize;
+    using image_header::ClaimedSize;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::istringstream shared(bytes);
-    for (int f = 0; f <= static_cast<int>(viewer::ImageFormat::Xpm); ++f) {
-        const auto format = static_cast<viewer::ImageFormat>(f);
+    for (int f = 0; f <= static_cast<int>(image_header::ImageFormat::Xpm); ++f) {
+        const auto format = static_cast<image_header::ImageFormat>(f);
         std::istringstream fresh(bytes);
-        const ClaimedSize size_alone = viewer::ReadClaimedSize(fresh, format);
-        const ClaimedSize size_shared = viewer::ReadClaimedSize(shared, format);
+        const ClaimedSize size_alone = image_header::ReadClaimedSize(fresh, format);
+        const ClaimedSize size_shared = image_header::ReadClaimedSize(shared, format);
         if (!size_alone.known &&
             (size_alone.width != 0 || size_alone.height != 0 || size_alone.cut_short))
             std::abort();

@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FILE* file = std::fopen(g_path.c_str(), "wb");
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();
-    wxImage* image = viewer::ReadImageFile(wxString::FromUTF8(g_path));
+    wxImage* image = main_window::ReadImageFile(wxString::FromUTF8(g_path));
     if (image != nullptr &&
-        (!image->IsOk() || !viewer::IsOpenableSize(image->GetWidth(), image->GetHeight())))
+        (!image->IsOk() || !image_header::IsOpenableSize(image->GetWidth(), image->GetHeight())))
         std::abort();
     delete image;
     return 0;

@@ -12,7 +12,7 @@
 #include "image_processor.h"
 #include "memory_budget.h"
 #include "messages.h"
-#include "viewer_ids.h"
+#include "shared_command_ids.h"
 
 // The starter's static event table: 7 entries, in order.
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
@@ -28,26 +28,26 @@ wxEND_EVENT_TABLE()
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style)
 {
-    viewer::ApplyPictarnIcon(this);
+    main_window::ApplyPictarnIcon(this);
 
     wxMenu* fileMenu = new wxMenu;
     wxMenu* image_processMenu = new wxMenu;
     wxMenu* filterMenu = new wxMenu;
     wxMenu* helpMenu = new wxMenu;
 
-    viewer::FillFileMenu(fileMenu);
-    viewer::AppendLowpassItem(filterMenu);
-    viewer::AppendFiltersEntry(image_processMenu, filterMenu);
-    viewer::FillHelpMenu(helpMenu);
+    main_window::FillFileMenu(fileMenu);
+    main_window::AppendLowpassItem(filterMenu);
+    main_window::AppendFiltersEntry(image_processMenu, filterMenu);
+    main_window::FillHelpMenu(helpMenu);
 
     wxMenuBar* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, "&File");
     menuBar->Append(image_processMenu, "&Image Process");
     menuBar->Append(helpMenu, "&Help");
     SetMenuBar(menuBar);
-    viewer::BindDuplicateAcceleratorsToFirstItem(this);  // none in the starter
+    main_window::BindDuplicateAcceleratorsToFirstItem(this);  // none in the starter
 
-    viewer::InstallToolBar(this);
+    main_window::InstallToolBar(this);
 
     CreateStatusBar(2);
     SetStatusText("Welcome to Vistaro!", 0);
@@ -58,12 +58,12 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
 
 MyFrame::~MyFrame()
 {
-    viewer::FreeDocument(pImage, masterImage);
+    main_window::FreeDocument(pImage, masterImage);
 }
 
 void MyFrame::ReplaceShownImage(wxImage* next)
 {
-    viewer::ReplaceShown(pImage, masterImage, next);
+    main_window::ReplaceShown(pImage, masterImage, next);
     shownBitmap_.Invalidate();
 }
 
@@ -74,18 +74,18 @@ void MyFrame::OnQuit(wxCommandEvent&)
 
 void MyFrame::OnAbout(wxCommandEvent&)
 {
-    viewer::ShowAbout(this);
+    main_window::ShowAbout(this);
 }
 
 void MyFrame::OnLoad(wxCommandEvent&)
 {
-    if (viewer::LoadDocument(this, pImage, masterImage) != viewer::LoadResult::Cancelled)
+    if (main_window::LoadDocument(this, pImage, masterImage) != main_window::LoadResult::Cancelled)
         shownBitmap_.Invalidate();
 }
 
 void MyFrame::OnToGray(wxCommandEvent&)
 {
-    wxImage* gray = viewer::GrayConversion(this, pImage);
+    wxImage* gray = main_window::GrayConversion(this, pImage);
     if (gray == nullptr)
         return;  // a message box said why
     ReplaceShownImage(gray);
@@ -94,7 +94,7 @@ void MyFrame::OnToGray(wxCommandEvent&)
 
 void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    viewer::RefreshVisible(this, eraseBackground, rect);
+    main_window::RefreshVisible(this, eraseBackground, rect);
 }
 
 void MyFrame::OnPaint(wxPaintEvent& event)
@@ -103,20 +103,20 @@ void MyFrame::OnPaint(wxPaintEvent& event)
     if (pImage == nullptr)
         event.Skip();
     else
-        viewer::ShowImage(this, dc, *pImage, shownBitmap_);
+        main_window::ShowImage(this, dc, *pImage, shownBitmap_);
 }
 
 void MyFrame::OnFilter(wxCommandEvent& event)
 {
     if (pImage == nullptr) {
-        viewer::ShowNotLoaded(this);
+        main_window::ShowNotLoaded(this);
         Refresh(true);
         return;
     }
     const wxImage* source = event.GetId() == ID_UNDO ? masterImage : pImage;
     wxImage* filtered = nullptr;
     bool failed =
-        !viewer::MemoryFor(memory_budget::FilterBytes(source->GetWidth(), source->GetHeight()));
+        !main_window::MemoryFor(memory_budget::FilterBytes(source->GetWidth(), source->GetHeight()));
     if (!failed) {
         try {
             if (event.GetId() == ID_LOWPASS)
@@ -128,7 +128,7 @@ void MyFrame::OnFilter(wxCommandEvent& event)
         }
     }
     if (failed) {
-        viewer::ShowNotEnoughMemory(this);
+        main_window::ShowNotEnoughMemory(this);
         return;
     }
     if (filtered != nullptr)

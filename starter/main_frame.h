@@ -1,5 +1,5 @@
 // The starter's main window: open, show, Lowpass, undo, About.
-// Its command identifiers are 100, 101, 108, 200 (viewer_ids.h) and wxID_OPEN,
+// Its command identifiers are 100, 101, 108, 200 (shared_command_ids.h) and wxID_OPEN,
 // wxID_EXIT, wxID_ABOUT for 5000, 5006, 5013.
 #pragma once
 
@@ -19,7 +19,7 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Repaints only what can be seen of the client area (viewer::RefreshVisible).
+    // Repaints only what can be seen of the client area (main_window::RefreshVisible).
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Lowpass (101) and undo (108).
     void OnFilter(wxCommandEvent& event);
@@ -32,7 +32,7 @@ private:
     // the cached bitmap.
     void ReplaceShownImage(wxImage* next);
 
-    viewer::BitmapCache shownBitmap_;
+    main_window::BitmapCache shownBitmap_;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -42,7 +42,7 @@ void MyFrame::OnRButton(wxMouseEvent& event)
     if (!bAreaCalculation)
         return;
     if (pImage == nullptr) {
-        viewer::ShowNotLoaded(this);
+        main_window::ShowNotLoaded(this);
         return;
     }
     if (areaindex >= polygon::kPointCapacity)

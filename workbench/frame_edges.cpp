@@ -31,7 +31,7 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     if (!bEF)
         return;
     if (pImage == nullptr) {
-        viewer::ShowNotLoaded(this);
+        main_window::ShowNotLoaded(this);
         return;
     }
     // On wxGTK mouse positions and drawing coordinates share one origin.
@@ -41,14 +41,14 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     // is drawn where that pixel is shown, whatever the window's margins.
     const int width = pImage->GetWidth();
     const int height = pImage->GetHeight();
-    const wxPoint origin = viewer::DisplayOrigin(width, height);
+    const wxPoint origin = main_window::DisplayOrigin(width, height);
     const int startX = click.x - origin.x;
     const int startY = click.y - origin.y;
     if (startX < 0 || startY < 0 || startX >= width || startY >= height)
         return;
 
-    if (!viewer::MemoryFor(memory_budget::EdgeFollowerBytes(width, height))) {
-        viewer::ShowNotEnoughMemory(this);
+    if (!main_window::MemoryFor(memory_budget::EdgeFollowerBytes(width, height))) {
+        main_window::ShowNotEnoughMemory(this);
         return;
     }
     std::vector<edge_walk::Pixel> path;
@@ -63,7 +63,7 @@ void MyFrame::OnLButton(wxMouseEvent& event)
         failed = true;
     }
     if (failed) {
-        viewer::ShowNotEnoughMemory(this);
+        main_window::ShowNotEnoughMemory(this);
         return;
     }
     // A repaint already on its way removes the path as soon as it is drawn.
@@ -80,7 +80,7 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     }
     followerPaintPending_ = true;
     followerBox_.Union(box);
-    viewer::RefreshVisible(this, false, &box);
+    main_window::RefreshVisible(this, false, &box);
 }
 
 void MyFrame::PaintFollowerOverlay(wxPaintDC& dc)
@@ -88,13 +88,13 @@ void MyFrame::PaintFollowerOverlay(wxPaintDC& dc)
     // What the last full repaint put here, then every path since.
     if (pImage != nullptr) {
         if (previewOnScreen_ && bImage != nullptr)
-            viewer::ShowImageOnce(this, dc, *bImage);
+            main_window::ShowImageOnce(this, dc, *bImage);
         else
-            viewer::ShowImage(this, dc, *pImage, shownBitmap_);
+            main_window::ShowImage(this, dc, *pImage, shownBitmap_);
     }
     DrawOutline(dc, drawnOutline_);
 
-    const wxRect paint = viewer::PaintRect(this, viewer::VisibleClientRect(this));
+    const wxRect paint = main_window::PaintRect(this, main_window::VisibleClientRect(this));
     dc.SetPen(*wxRED_PEN);
     for (const wxPoint& at : followerPath_)
         if (paint.Contains(at))
@@ -110,14 +110,14 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
         return;
     }
     if (pImage == nullptr) {
-        viewer::ShowNotLoaded(this);
+        main_window::ShowNotLoaded(this);
         return;
     }
     const int width = pImage->GetWidth();
     const int height = pImage->GetHeight();
-    if (!viewer::MemoryFor(memory_budget::EdgeTracerBytes(width, height))) {
+    if (!main_window::MemoryFor(memory_budget::EdgeTracerBytes(width, height))) {
         bET = false;
-        viewer::ShowNotEnoughMemory(this);
+        main_window::ShowNotEnoughMemory(this);
         return;
     }
 
@@ -158,7 +158,7 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
         if (frame3 != nullptr)
             frame3->Destroy();
         bET = false;
-        viewer::ShowNotEnoughMemory(this);
+        main_window::ShowNotEnoughMemory(this);
         return;
     }
 

@@ -33,7 +33,7 @@ std::int64_t CommandBytes(int id, const wxImage& shown, const wxImage& master)
 void MyFrame::OnFilter(wxCommandEvent& event)
 {
     if (pImage == nullptr) {
-        viewer::ShowNotLoaded(this);
+        main_window::ShowNotLoaded(this);
         Refresh(true);
         return;
     }
@@ -43,8 +43,8 @@ void MyFrame::OnFilter(wxCommandEvent& event)
         makeSlider(128, 0, 255);
         Filtered = pImage;
     } else {
-        if (!viewer::MemoryFor(CommandBytes(event.GetId(), *pImage, *masterImage))) {
-            viewer::ShowNotEnoughMemory(this);
+        if (!main_window::MemoryFor(CommandBytes(event.GetId(), *pImage, *masterImage))) {
+            main_window::ShowNotEnoughMemory(this);
             return;
         }
         try {
@@ -65,7 +65,7 @@ void MyFrame::OnFilter(wxCommandEvent& event)
             Filtered = nullptr;
         }
         if (Filtered == nullptr) {
-            viewer::ShowNotEnoughMemory(this);
+            main_window::ShowNotEnoughMemory(this);
             return;
         }
     }
@@ -92,11 +92,11 @@ void MyFrame::sliderHandler(int threshold)
     if (pImage == nullptr)
         return;
     // A refused preview leaves the last one and its threshold as they were.
-    wxImage* preview = viewer::MakeWithinMemory(
+    wxImage* preview = main_window::MakeWithinMemory(
         memory_budget::ThresholdPreviewBytes(pImage->GetWidth(), pImage->GetHeight()),
         [&] { return Binary(pImage, threshold); });
     if (preview == nullptr) {
-        viewer::ShowNotEnoughMemory(this);
+        main_window::ShowNotEnoughMemory(this);
         return;
     }
     bBin = true;

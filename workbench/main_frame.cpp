@@ -44,7 +44,7 @@ wxEND_EVENT_TABLE()
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style)
 {
-    viewer::ApplyPictarnIcon(this);
+    main_window::ApplyPictarnIcon(this);
 
     {
         // wxGTK reports the label "&edgetracer&" (a trailing '&') as a debug
@@ -58,9 +58,9 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
         wxMenu* color = new wxMenu;
         wxMenu* helpMenu = new wxMenu;
 
-        viewer::FillFileMenu(fileMenu);
+        main_window::FillFileMenu(fileMenu);
 
-        viewer::AppendLowpassItem(filterMenu);
+        main_window::AppendLowpassItem(filterMenu);
         filterMenu->Append(ID_ENHANCE, "&Enhance Filter\tAlt-E", "Enhance Filter");
         filterMenu->Append(ID_SOBEL, "&Sobel Edge Filter\tAlt-S", "Sobel Edge Filter");
         filterMenu->Append(ID_BINARY, "&Binary Filter\tAlt-B", "Binarize");
@@ -78,9 +78,9 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
                             "Apply area calculation");
         menuProcess->Append(ID_EDGE_FOLLOWER, "Edge Follower\tAlt-D", "Edge Follower");
 
-        viewer::AppendFiltersEntry(image_processMenu, filterMenu);
+        main_window::AppendFiltersEntry(image_processMenu, filterMenu);
 
-        viewer::FillHelpMenu(helpMenu);
+        main_window::FillHelpMenu(helpMenu);
 
         wxMenuBar* menuBar = new wxMenuBar;
         menuBar->Append(fileMenu, "&File");
@@ -90,10 +90,10 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
         menuBar->Append(color, "&Color");
         SetMenuBar(menuBar);
         // Alt-A is written for 109 and 300: make it run 109, the first, on GTK too.
-        viewer::BindDuplicateAcceleratorsToFirstItem(this);
+        main_window::BindDuplicateAcceleratorsToFirstItem(this);
     }
 
-    viewer::InstallToolBar(this);
+    main_window::InstallToolBar(this);
 
     CreateStatusBar(2);
     SetStatusText("Welcome to Vistaro!", 0);
@@ -133,7 +133,7 @@ MyFrame::~MyFrame()
         frame->Destroy();
     }
     openSliderFrames_.clear();
-    viewer::FreeDocument(pImage, masterImage);
+    main_window::FreeDocument(pImage, masterImage);
     delete bImage;
     delete pImage2;
     delete pImage3;
@@ -144,7 +144,7 @@ MyFrame::~MyFrame()
 
 void MyFrame::ReplaceShownImage(wxImage* next)
 {
-    viewer::ReplaceShown(pImage, masterImage, next);
+    main_window::ReplaceShown(pImage, masterImage, next);
     shownBitmap_.Invalidate();
 }
 
@@ -162,18 +162,18 @@ void MyFrame::OnQuit(wxCommandEvent&)
 
 void MyFrame::OnAbout(wxCommandEvent&)
 {
-    viewer::ShowAbout(this);
+    main_window::ShowAbout(this);
 }
 
 void MyFrame::OnLoad(wxCommandEvent&)
 {
-    if (viewer::LoadDocument(this, pImage, masterImage) != viewer::LoadResult::Cancelled)
+    if (main_window::LoadDocument(this, pImage, masterImage) != main_window::LoadResult::Cancelled)
         shownBitmap_.Invalidate();
 }
 
 void MyFrame::OnToGray(wxCommandEvent&)
 {
-    wxImage* gray = viewer::GrayConversion(this, pImage);
+    wxImage* gray = main_window::GrayConversion(this, pImage);
     if (gray == nullptr)
         return;  // a message box said why
     ReplaceShownImage(gray);
@@ -183,7 +183,7 @@ void MyFrame::OnToGray(wxCommandEvent&)
 void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
 {
     followerPaintPending_ = false;
-    fullRepaintPending_ = viewer::RefreshVisible(this, eraseBackground, rect) || fullRepaintPending_;
+    fullRepaintPending_ = main_window::RefreshVisible(this, eraseBackground, rect) || fullRepaintPending_;
 }
 
 void MyFrame::NoteClientSizeAsked(const wxSize& size)
@@ -220,14 +220,14 @@ void MyFrame::OnPaint(wxPaintEvent& event)
     } else if (bBin && bImage != nullptr) {
         // One-shot threshold preview: drawn once, never cached.
         shown = bImage;
-        viewer::ShowImageOnce(this, dc, *bImage);
+        main_window::ShowImageOnce(this, dc, *bImage);
         bBin = false;
         previewOnScreen_ = true;
     } else {
         shown = pImage;
-        viewer::ShowImage(this, dc, *pImage, shownBitmap_);
+        main_window::ShowImage(this, dc, *pImage, shownBitmap_);
     }
     if (shown != nullptr)
-        NoteClientSizeAsked(viewer::DisplayClientSize(shown->GetWidth(), shown->GetHeight()));
+        NoteClientSizeAsked(main_window::DisplayClientSize(shown->GetWidth(), shown->GetHeight()));
     PaintPolygon(dc);  // on top of the image
 }

@@ -36,7 +36,7 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Repaints only what can be seen of the client area (see viewer::RefreshVisible);
+    // Repaints only what can be seen of the client area (see main_window::RefreshVisible);
     // a repaint asked for here also removes the edge follower's paths.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // frame_filters.cpp
@@ -109,7 +109,7 @@ private:
     std::vector<MySliderFrame*> openSliderFrames_;
 
     // Screen bitmap of pImage, reused by repaints until pImage is replaced.
-    viewer::BitmapCache shownBitmap_;
+    main_window::BitmapCache shownBitmap_;
 
     DrawnOutline drawnOutline_;
     bool previewOnScreen_ = false;  // the last full repaint drew bImage

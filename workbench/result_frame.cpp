@@ -65,6 +65,6 @@ void YMFrame::OnYMPaint(wxPaintEvent&)
     const wxSize size(YMpImage->GetWidth(), YMpImage->GetHeight());
     if (GetClientSize() != size)
         SetClientSize(size);
-    const wxRect visible = viewer::VisibleClientRect(this);
-    bitmap_.Draw(dc, *YMpImage, wxPoint(0, 0), visible, viewer::PaintRect(this, visible));
+    const wxRect visible = main_window::VisibleClientRect(this);
+    bitmap_.Draw(dc, *YMpImage, wxPoint(0, 0), visible, main_window::PaintRect(this, visible));
 }

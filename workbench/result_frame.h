@@ -24,7 +24,7 @@ public:
     wxImage* YMpImage;  // owned
 
 private:
-    viewer::BitmapCache bitmap_;  // screen bitmap of what is visible of YMpImage
+    main_window::BitmapCache bitmap_;  // screen bitmap of what is visible of YMpImage
 
     wxDECLARE_EVENT_TABLE();
 };

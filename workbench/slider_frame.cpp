@@ -12,7 +12,7 @@ MySliderFrame::MySliderFrame(const wxString& title, const wxPoint& pos, const wx
                              long style)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style), parent(nullptr)
 {
-    viewer::ApplyPictarnIcon(this);
+    main_window::ApplyPictarnIcon(this);
 }
 
 MySliderFrame::~MySliderFrame()

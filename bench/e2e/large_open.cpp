@@ -46,8 +46,8 @@ std::string clientMismatch(Screen& screen, XWindow window, const ClientLayout& l
                            const PictureColour& picture, Clock::time_point* readAt = nullptr) {
     const Rect frame = screen.geometry(window);
     const Point client = {frame.x + layout.offset.x, frame.y + layout.offset.y};
-    const wxSize extent = viewer::DisplayClientSize(size.width, size.height);
-    const wxPoint origin = viewer::DisplayOrigin(size.width, size.height);
+    const wxSize extent = main_window::DisplayClientSize(size.width, size.height);
+    const wxPoint origin = main_window::DisplayOrigin(size.width, size.height);
     const int left = std::max(client.x, 0), top = std::max(client.y, 0);
     const int right = std::min(client.x + extent.x, screen.width());
     const int bottom = std::min(client.y + extent.y, screen.height());
@@ -104,7 +104,7 @@ ClientLayout findClientLayout(const RunOptions& options, const std::string& smal
         },
         "the small picture on the screen", 30000);
     const Rect frame = screen.geometry(workbench.mainWindow());
-    const wxPoint origin = viewer::DisplayOrigin(kSmallSize.width, kSmallSize.height);
+    const wxPoint origin = main_window::DisplayOrigin(kSmallSize.width, kSmallSize.height);
     const Point client = {found->x - origin.x, found->y - origin.y};
     // Above the picture's left end: inside the client area whatever its origin.
     ClientLayout layout = {{client.x - frame.x, client.y - frame.y}, screen.pixel({client.x + 2, client.y + 2})};

@@ -11,7 +11,7 @@
 #include "image_processor.h"
 #include "main_frame.h"
 #include "memory_shortage.h"
-#include "viewer_ids.h"
+#include "shared_command_ids.h"
 
 using gui_test::ExpectMessageBox;
 using gui_test::S;
@@ -42,10 +42,10 @@ protected:
     }
     void TearDown() override
     {
-        viewer::SetFreeMemoryForTesting(viewer::kSystemFreeMemory);
+        main_window::SetFreeMemoryForTesting(main_window::kSystemFreeMemory);
         gui_test::DestroyAndSettle(frame);
     }
-    static wxPoint Origin() { return viewer::DisplayOrigin(kW, kH); }
+    static wxPoint Origin() { return main_window::DisplayOrigin(kW, kH); }
     void Run(int id) { gui_test::SendCommand(frame, id); }
 
     MyFrame* frame = nullptr;

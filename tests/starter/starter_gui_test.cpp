@@ -10,7 +10,7 @@
 #include "gui_test.h"
 #include "image_processor.h"
 #include "main_frame.h"
-#include "viewer_ids.h"
+#include "shared_command_ids.h"
 
 using gui_test::ExpectMessageBox;
 using gui_test::ExpectOpenDialog;

@@ -69,7 +69,7 @@ private:
 };
 
 // Expects the programs' file-open dialog (no parent, "Choose a file to load
-// ...", viewer::kOpenFileWildcard with its first filter selected, wxFD_OPEN).
+// ...", main_window::kOpenFileWildcard with its first filter selected, wxFD_OPEN).
 // With OK it selects the filter at index filter, as the dialog's filter box
 // does, sets path and waits until the dialog reports it; Cancel() ends it with
 // wxID_CANCEL; Inspect() hands the dialog, before it would be shown, to inspect

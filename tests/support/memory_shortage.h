@@ -31,12 +31,12 @@ public:
     Shortfall(Shortage kind, std::size_t pictureBytes)
     {
         if (kind == Shortage::Estimate)
-            viewer::SetFreeMemoryForTesting(1 << 20);
+            main_window::SetFreeMemoryForTesting(1 << 20);
         else
             limit_ =
                 std::make_unique<test_memory::AddressSpaceLimit>(pictureBytes, pictureBytes / 2);
     }
-    ~Shortfall() { viewer::SetFreeMemoryForTesting(viewer::kSystemFreeMemory); }
+    ~Shortfall() { main_window::SetFreeMemoryForTesting(main_window::kSystemFreeMemory); }
     Shortfall(const Shortfall&) = delete;
     Shortfall& operator=(const Shortfall&) = delete;
     bool ok() const { return !limit_ || limit_->active(); }

@@ -83,7 +83,7 @@ int ExpectOpenDialog::OnInvoked(wxFileDialog* dlg) const
     // The programs pass no parent; the toolkit itself then parents the dialog to
     // the active window, so GetParent() cannot show it.
     EXPECT_EQ(S(dlg->GetMessage()), "Choose a file to load ...");
-    EXPECT_EQ(S(dlg->GetWildcard()), viewer::kOpenFileWildcard);
+    EXPECT_EQ(S(dlg->GetWildcard()), main_window::kOpenFileWildcard);
     EXPECT_EQ(dlg->GetFilterIndex(), 0);
     EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN));
     EXPECT_EQ(S(dlg->GetDirectory()), "");

@@ -79,9 +79,9 @@ void OpenEachPhotoFolderFile(Frame* frame, const TempDir& dir)
         EXPECT_EQ(frame->pImage, frame->masterImage);
         const int w = want.GetWidth(), h = want.GetHeight();
         EXPECT_EQ(
-            WaitUntilDrawn(frame, want, viewer::DisplayOrigin(w, h), frame->GetBackgroundColour()),
+            WaitUntilDrawn(frame, want, main_window::DisplayOrigin(w, h), frame->GetBackgroundColour()),
             "");
-        EXPECT_EQ(frame->GetClientSize(), viewer::DisplayClientSize(w, h));
+        EXPECT_EQ(frame->GetClientSize(), main_window::DisplayClientSize(w, h));
     }
 }
 

@@ -209,7 +209,7 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     // for any other cause (the compositor may ask for one at any time) that
     // merges into it, or comes before it is seen, rightly wipes the path: then
     // the click is made again.
-    const wxPoint origin = viewer::DisplayOrigin(160, 120);
+    const wxPoint origin = main_window::DisplayOrigin(160, 120);
     wxRect pathBox(origin + wxPoint(path.front().x, path.front().y), wxSize(1, 1));
     for (const edge_walk::Pixel& p : path)
         pathBox.Union(wxRect(origin + wxPoint(p.x, p.y), wxSize(1, 1)));

@@ -152,14 +152,14 @@ TEST_F(HostileFilesTest, HeadersClaimingMoreThanCanBeShownAreRefusedBeforeDecodi
 {
     // Without the header check the toolkit's readers spend seconds and
     // gigabytes on these, or assert.
-    const unsigned too_wide = viewer::kMaxImageWidth + 1;
+    const unsigned too_wide = image_header::kMaxImageWidth + 1;
     ExpectAllRefused({
         {"huge.gif", gui_test::GifClaiming(65535, 65535)},
         {"huge.tif", gui_test::TiffClaiming(65535, 65535)},
         {"huge.png", gui_test::PngClaiming(65535, 65535)},
         {"huge.jpg", gui_test::JpegClaiming(65500, 65500)},
         {"wide.gif", gui_test::GifClaiming(too_wide, 10)},
-        {"tall.jpg", gui_test::JpegClaiming(10, viewer::kMaxImageHeight + 1)},
+        {"tall.jpg", gui_test::JpegClaiming(10, image_header::kMaxImageHeight + 1)},
         {"many-pixels.png", gui_test::PngClaiming(20000, 20000)},
         {"many-pixels.jpg", gui_test::JpegClaiming(20000, 20000)},
         {"huge.ppm", "P6\n30000 30000\n255\n" + Bytes(64, '\x10')},

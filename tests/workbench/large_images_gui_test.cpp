@@ -71,16 +71,16 @@ TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
     Open(WriteFlatPng(dir.Path("large.png"), c.width, c.height));
     ASSERT_NE(frame->pImage, nullptr);
     EXPECT_EQ(frame->pImage->GetSize(), wxSize(c.width, c.height));
-    GUI_WAIT_FOR(frame->GetClientSize() == viewer::DisplayClientSize(c.width, c.height));
+    GUI_WAIT_FOR(frame->GetClientSize() == main_window::DisplayClientSize(c.width, c.height));
 
     // What can be seen: the window's background, and the picture wherever it
     // reaches the screen (its top-left corner may lie beyond it).
-    const wxRect visible = viewer::VisibleClientRect(frame);
+    const wxRect visible = main_window::VisibleClientRect(frame);
     ASSERT_FALSE(visible.IsEmpty());
     const wxColour background = frame->GetBackgroundColour();
     wxImage want(visible.width, visible.height);
     want.SetRGB(wxRect(want.GetSize()), background.Red(), background.Green(), background.Blue());
-    const wxPoint origin = viewer::DisplayOrigin(c.width, c.height);
+    const wxPoint origin = main_window::DisplayOrigin(c.width, c.height);
     const wxRect picture = wxRect(origin - visible.GetTopLeft(), wxSize(c.width, c.height))
                                .Intersect(wxRect(want.GetSize()));
     if (!picture.IsEmpty())

@@ -114,10 +114,10 @@ protected:
     }
     void TearDown() override
     {
-        viewer::SetFreeMemoryForTesting(viewer::kSystemFreeMemory);
+        main_window::SetFreeMemoryForTesting(main_window::kSystemFreeMemory);
         gui_test::DestroyAllTopLevels();
     }
-    static wxPoint Origin() { return viewer::DisplayOrigin(kW, kH); }
+    static wxPoint Origin() { return main_window::DisplayOrigin(kW, kH); }
 
     // Runs the command under the shortage; it must show the box once and
     // change nothing.

@@ -73,7 +73,7 @@ protected:
         const wxString path = gui_test::WriteImage(
             image, dir.Path(wxString::Format("picture%d.png", ++files_)), wxBITMAP_TYPE_PNG);
         wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), gui_test::ExpectOpenDialog(path));
-        origin = viewer::DisplayOrigin(image.GetWidth(), image.GetHeight());
+        origin = main_window::DisplayOrigin(image.GetWidth(), image.GetHeight());
         ASSERT_EQ(gui_test::WaitUntilDrawn(frame, image, origin), "");
         Settle();
     }

@@ -442,8 +442,8 @@ TEST_F(WorkbenchTest, Opens1x1ImageAt1_26)
     image.SetRGB(0, 0, 250, 10, 20);
     const wxString path = gui_test::WriteImage(image, dir.Path("dot.png"), wxBITMAP_TYPE_PNG);
     Open(path);
-    EXPECT_EQ(viewer::DisplayClientSize(1, 1), wxSize(1, 11));
-    EXPECT_EQ(viewer::DisplayOrigin(1, 1), wxPoint(1, 26));
+    EXPECT_EQ(main_window::DisplayClientSize(1, 1), wxSize(1, 11));
+    EXPECT_EQ(main_window::DisplayOrigin(1, 1), wxPoint(1, 26));
     GUI_WAIT_FOR(frame->GetClientSize() == wxSize(1, 11));
     // (1, 26) lies below the 1 x 11 client area: the pixel is drawn where it
     // cannot be seen, and the client area shows only background.
@@ -572,19 +572,19 @@ TEST_F(WorkbenchTest, RepaintRestoresTheClientSizeWithoutConvertingAgain)
     const wxImage image = gui_test::MakePattern(200, 100, 7);
     Open(gui_test::WriteImage(image, dir.Path("big.tif"), wxBITMAP_TYPE_TIFF));
     ExpectShows(image, wxSize(250, 135), wxPoint(25, 38));
-    const long conversions = viewer::BitmapCache::TotalConversions();
+    const long conversions = main_window::BitmapCache::TotalConversions();
 
     gui_test::PaintCounter paints(frame);
     frame->SetClientSize(400, 300);
     frame->Refresh(true);
     GUI_WAIT_FOR(paints.count() > 0 && frame->GetClientSize() == wxSize(250, 135));
     ExpectShows(image, wxSize(250, 135), wxPoint(25, 38));
-    EXPECT_EQ(viewer::BitmapCache::TotalConversions(), conversions);
+    EXPECT_EQ(main_window::BitmapCache::TotalConversions(), conversions);
 
     // Replacing the image on show makes the next repaint convert the new one.
     gui_test::SendCommand(frame, ID_TO_GRAY);
     ExpectShows(Gray(image), wxSize(250, 135), wxPoint(25, 38));
-    EXPECT_EQ(viewer::BitmapCache::TotalConversions(), conversions + 1);
+    EXPECT_EQ(main_window::BitmapCache::TotalConversions(), conversions + 1);
 }
 
 TEST_F(WorkbenchTest, ThresholdPreviewIsDrawnOnceThenTheImageAgain)

@@ -4,7 +4,7 @@
 #include <wx/string.h>
 #include <wx/version.h>
 
-namespace viewer {
+namespace main_window {
 namespace {
 void Show(wxWindow* owner, const wxString& text, const wxString& caption)
 {
@@ -35,4 +35,4 @@ void ShowAbout(wxWindow* owner)
          "About Vistaro");
 }
 
-}  // namespace viewer
+}  // namespace main_window

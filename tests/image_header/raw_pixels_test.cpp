@@ -15,7 +15,7 @@
 namespace {
 
 using namespace header_test;
-using viewer::ImageFormat;
+using image_header::ImageFormat;
 
 // A BMP file header and a 40-byte info header (12: the core one), pixel data at `offset`.
 Bytes Bmp(int w, int h, unsigned bpp, unsigned offset, unsigned info = 40, unsigned compression = 0)
@@ -82,7 +82,7 @@ TEST(RawPixels, AFileOneByteShortOfItsPixelsIsCutShort)
     wxLogNull quiet;
     for (const RawCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const viewer::ClaimedSize whole = Read(c.whole, c.format);
+        const image_header::ClaimedSize whole = Read(c.whole, c.format);
         EXPECT_TRUE(whole.known);
         EXPECT_FALSE(whole.cut_short);
         EXPECT_TRUE(Read(c.whole.substr(0, c.whole.size() - 1), c.format).cut_short);
@@ -169,7 +169,7 @@ TEST(RawPixels, CompressedPixelsAreLeftToTheReader)
         {Tga(10, 64, 64, 24) + Bytes("\x83\1\2\3", 4), F::Tga},
     };
     for (const auto& [bytes, format] : cut) {
-        const viewer::ClaimedSize size = Read(bytes, format);
+        const image_header::ClaimedSize size = Read(bytes, format);
         EXPECT_TRUE(size.known);
         EXPECT_EQ(size.width, 64);
         EXPECT_FALSE(size.cut_short);

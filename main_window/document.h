@@ -9,7 +9,7 @@ class wxImage;
 class wxString;
 class wxWindow;
 
-namespace viewer {
+namespace main_window {
 
 // Puts next on show in place of pImage. The replaced image is freed unless it
 // is masterImage (which owns it). next may be null (nothing on show).
@@ -53,4 +53,4 @@ inline constexpr char kOpenFileWildcard[] =
 // content (ReadImageFile). Only the program's message box reports a failure.
 LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage);
 
-}  // namespace viewer
+}  // namespace main_window

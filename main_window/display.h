@@ -16,7 +16,7 @@ class wxDC;
 class wxImage;
 class wxWindow;
 
-namespace viewer {
+namespace main_window {
 
 // Client size for an image of w x h: (w * 1.25, h * 1.25 + 10), cut toward zero.
 wxSize DisplayClientSize(int w, int h);
@@ -66,4 +66,4 @@ void ShowImage(wxWindow* window, wxDC& dc, const wxImage& image, BitmapCache& ca
 // The same for an image drawn once (the threshold preview): nothing is kept.
 void ShowImageOnce(wxWindow* window, wxDC& dc, const wxImage& image);
 
-}  // namespace viewer
+}  // namespace main_window

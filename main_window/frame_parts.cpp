@@ -11,9 +11,9 @@
 
 #include "icon_resource.h"
 #include "toolbar_pictures.h"
-#include "viewer_ids.h"
+#include "shared_command_ids.h"
 
-namespace viewer {
+namespace main_window {
 
 void FillFileMenu(wxMenu* fileMenu)
 {
@@ -55,9 +55,9 @@ void ApplyPictarnIcon(wxTopLevelWindow* window)
         window->SetIcon(icon);
 }
 
-}  // namespace viewer
+}  // namespace main_window
 
-namespace viewer {
+namespace main_window {
 namespace {
 
 struct KeyUse {
@@ -120,4 +120,4 @@ int BindDuplicateAcceleratorsToFirstItem(wxFrame* frame)
     return static_cast<int>(entries.size());
 }
 
-}  // namespace viewer
+}  // namespace main_window

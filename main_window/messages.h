@@ -4,7 +4,7 @@
 
 class wxWindow;
 
-namespace viewer {
+namespace main_window {
 
 // "Image is not loaded yet!", caption "Error", wxOK | wxICON_INFORMATION.
 void ShowNotLoaded(wxWindow* owner);
@@ -17,4 +17,4 @@ void ShowNotEnoughMemory(wxWindow* owner);
 // caption "About Vistaro", wxOK | wxICON_INFORMATION.
 void ShowAbout(wxWindow* owner);
 
-}  // namespace viewer
+}  // namespace main_window

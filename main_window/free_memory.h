@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-namespace viewer {
+namespace main_window {
 
 // wxGetFreeMemory() in bytes; -1 when the system does not say.
 std::int64_t FreeMemoryBytes();
@@ -34,4 +34,4 @@ auto MakeWithinMemory(std::int64_t needed, Make make) -> decltype(make())
 constexpr std::int64_t kSystemFreeMemory = -2;
 void SetFreeMemoryForTesting(std::int64_t bytes);
 
-}  // namespace viewer
+}  // namespace main_window

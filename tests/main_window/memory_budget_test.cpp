@@ -41,7 +41,7 @@ TEST(MemoryBudget, EstimatesCountWhatEachCommandAllocates)
 TEST(MemoryBudget, EstimatesAtAndFarBeyondTheSizeLimitDoNotWrap)
 {
     // At the limit every figure is exact (the heaviest is under 8 GB).
-    const std::int64_t side = viewer::kMaxImageWidth;
+    const std::int64_t side = image_header::kMaxImageWidth;
     EXPECT_EQ(EdgeTracerBytes(side, side), 24 * side * side);
     EXPECT_EQ(OpenBytes(side, side), 8 * side * side);
     // Sizes a lying header may claim saturate instead of wrapping to small figures.

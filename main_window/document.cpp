@@ -18,8 +18,13 @@
 #include "memory_budget.h"
 #include "messages.h"
 
-namespace viewer {
+namespace main_window {
 namespace {
+
+using image_header::ClaimedSize;
+using image_header::ImageFormat;
+using image_header::IsOpenableSize;
+using image_header::ReadClaimedSize;
 
 bool FormatOf(wxBitmapType type, ImageFormat& format)
 {
@@ -151,9 +156,9 @@ wxImage* GrayImageOf(const wxImage* image)
     return grayBuffer2wxImage(buffer.get(), width, height);
 }
 
-}  // namespace viewer
+}  // namespace main_window
 
-namespace viewer {
+namespace main_window {
 
 wxImage* GrayConversion(wxWindow* owner, const wxImage* pImage)
 {
@@ -169,4 +174,4 @@ wxImage* GrayConversion(wxWindow* owner, const wxImage* pImage)
     return gray;
 }
 
-}  // namespace viewer
+}  // namespace main_window

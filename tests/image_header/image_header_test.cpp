@@ -15,8 +15,8 @@
 namespace {
 
 using namespace header_test;
-using viewer::ClaimedSize;
-using viewer::ImageFormat;
+using image_header::ClaimedSize;
+using image_header::ImageFormat;
 
 TEST(ClaimedSize, MatchesWhatTheToolkitsWritersMake)
 {
@@ -395,7 +395,7 @@ struct SizeCase {
 
 TEST(OpenableSize, TakesPhotosAndPanoramasAndRefusesWhatCannotBeShown)
 {
-    const std::int64_t W = viewer::kMaxImageWidth, H = viewer::kMaxImageHeight;
+    const std::int64_t W = image_header::kMaxImageWidth, H = image_header::kMaxImageHeight;
     const std::vector<SizeCase> cases = {
         {1, 1, true},
         {8000, 6000, true},  // 48 megapixels
@@ -404,10 +404,10 @@ TEST(OpenableSize, TakesPhotosAndPanoramasAndRefusesWhatCannotBeShown)
         {26000, 11000, true},  // panorama
         {17320, 17320, true},  // 300 megapixels
         {20000, 20000, false},
-        {W, viewer::kMaxImagePixels / W, true},
+        {W, image_header::kMaxImagePixels / W, true},
         {W + 1, 100, false},
         {100, H + 1, false},
-        {W, viewer::kMaxImagePixels / W + 1, false},
+        {W, image_header::kMaxImagePixels / W + 1, false},
         {65535, 65535, false},
         {0, 10, false},
         {10, 0, false},
@@ -415,7 +415,7 @@ TEST(OpenableSize, TakesPhotosAndPanoramasAndRefusesWhatCannotBeShown)
         {0x7fffffff, 0x7fffffff, false},
     };
     for (const SizeCase& c : cases)
-        EXPECT_EQ(viewer::IsOpenableSize(c.width, c.height), c.openable)
+        EXPECT_EQ(image_header::IsOpenableSize(c.width, c.height), c.openable)
             << c.width << " x " << c.height;
 }
 

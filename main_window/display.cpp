@@ -8,7 +8,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-namespace viewer {
+namespace main_window {
 namespace {
 long g_conversions = 0;
 
@@ -145,4 +145,4 @@ void ShowImageOnce(wxWindow* window, wxDC& dc, const wxImage& image)
         DrawPart(dc, Convert(image, wanted), wanted, wanted, origin);
 }
 
-}  // namespace viewer
+}  // namespace main_window

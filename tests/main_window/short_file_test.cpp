@@ -72,7 +72,7 @@ TEST_F(ShortFileTest, IsRefusedWithoutALargeAllocation)
     const long before = PeakResidentMb();
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(viewer::ReadImageFile(Write(name, bytes)), nullptr);
+        EXPECT_EQ(main_window::ReadImageFile(Write(name, bytes)), nullptr);
     }
     EXPECT_LT(PeakResidentMb() - before, 64);
 
@@ -82,7 +82,7 @@ TEST_F(ShortFileTest, IsRefusedWithoutALargeAllocation)
         {"P2\n3 1\n255\n1 2 3\n", wxSize(3, 1)},
     };
     for (const auto& [bytes, size] : whole) {
-        wxImage* image = viewer::ReadImageFile(Write("whole.pnm", bytes));
+        wxImage* image = main_window::ReadImageFile(Write("whole.pnm", bytes));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->GetSize(), size);
         delete image;
@@ -95,7 +95,7 @@ TEST_F(ShortFileTest, AFileTwoReadersTakeGoesToTheSecondWhenTheFirstFails)
     // reader takes it first and fails (version 0), after emptying the image.
     const Bytes tga = Bytes("\x0a\0\x02", 3) + Bytes(9, '\0') + Le16(2) + Le16(2) + "\x18 " +
                       Bytes(10, 'i') + Bytes(12, '\x50') + Bytes(100, '\0');
-    wxImage* image = viewer::ReadImageFile(Write("pcx-or.tga", tga));
+    wxImage* image = main_window::ReadImageFile(Write("pcx-or.tga", tga));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetSize(), wxSize(2, 2));
     EXPECT_EQ(image->GetRed(1, 1), 0x50);

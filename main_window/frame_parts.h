@@ -7,7 +7,7 @@ class wxFrame;
 class wxMenu;
 class wxTopLevelWindow;
 
-namespace viewer {
+namespace main_window {
 
 // 5000 "&Open...\tCtrl-O" / "Open a new Image", 5006 "E&xit\tAlt-X" / "Quit this program".
 void FillFileMenu(wxMenu* fileMenu);
@@ -26,9 +26,9 @@ void InstallToolBar(wxFrame* frame);
 // the platform's default icon.
 void ApplyPictarnIcon(wxTopLevelWindow* window);
 
-}  // namespace viewer
+}  // namespace main_window
 
-namespace viewer {
+namespace main_window {
 
 // A key written in the labels of two ordinary menu items runs the first of
 // them in menu-bar order (submenu items where their submenu stands; submenu
@@ -39,4 +39,4 @@ namespace viewer {
 // Returns the number of keys so bound (0: no table is installed).
 int BindDuplicateAcceleratorsToFirstItem(wxFrame* frame);
 
-}  // namespace viewer
+}  // namespace main_window

@@ -4,7 +4,7 @@
 
 #include "memory_budget.h"
 
-namespace viewer {
+namespace main_window {
 namespace {
 std::int64_t g_testFreeBytes = kSystemFreeMemory;
 }
@@ -27,4 +27,4 @@ void SetFreeMemoryForTesting(std::int64_t bytes)
     g_testFreeBytes = bytes;
 }
 
-}  // namespace viewer
+}  // namespace main_window

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-namespace viewer {
+namespace image_header {
 
 // The formats of the toolkit's registered readers.
 enum class ImageFormat { Png, Jpeg, Gif, Tiff, Bmp, Ico, Cur, Ani, Pcx, Pnm, Tga, Iff, Xpm };
@@ -50,4 +50,4 @@ constexpr std::int64_t kMaxImagePixels = 300000000;
 // Whether a w x h image is within the limits above (and not empty).
 bool IsOpenableSize(std::int64_t width, std::int64_t height);
 
-}  // namespace viewer
+}  // namespace image_header

@@ -14,10 +14,10 @@ namespace header_test {
 
 using Bytes = std::string;
 
-inline viewer::ClaimedSize Read(const Bytes& bytes, viewer::ImageFormat format)
+inline image_header::ClaimedSize Read(const Bytes& bytes, image_header::ImageFormat format)
 {
     std::istringstream in(bytes);
-    return viewer::ReadClaimedSize(in, format);
+    return image_header::ReadClaimedSize(in, format);
 }
 
 inline Bytes Be16(unsigned v)

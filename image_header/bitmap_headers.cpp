@@ -1,0 +1,244 @@
+// PNG, BMP, ICO and CUR, PCX and TGA: fixed headers, and for the raw and
+// run-length pixel data, whether the reader stays inside the file.
+#include "header_fields.h"
+
+#include <cstring>
+
+namespace image_header {
+namespace detail {
+namespace {
+
+// A device-independent bitmap's info header: the core one (12 bytes, 16-bit
+// sizes) or a later one (signed 32-bit sizes; a negative height is top-down).
+ClaimedSize DibHeader(std::istream& in, std::uint64_t at, bool icon)
+{
+    unsigned char h[12];
+    if (!ReadAt(in, at, h, sizeof h))
+        return {};
+    std::int64_t width, height;
+    if (Little(h, 4) == 12) {
+        width = static_cast<std::int64_t>(Little(h + 4, 2));
+        height = static_cast<std::int64_t>(Little(h + 6, 2));
+    } else {
+        width = Signed32(Little(h + 4, 4));
+        height = Signed32(Little(h + 8, 4));
+        if (height < 0)
+            height = -height;
+    }
+    if (icon)
+        height /= 2;  // the colour and the mask bitmaps, one above the other
+    return Known(width, height);
+}
+// Where a BMP's pixels start for the reader (after the headers, the palette
+// and any gap up to the data offset), and how they are laid out.
+struct BmpLayout {
+    std::int64_t start, width, rows, bpp, compression;
+};
+
+// False where the reader refuses the header before any pixel. A BMP file
+// starts with a file header holding the data offset; an icon's DIB (at `at`)
+// has none and stacks its mask below the picture.
+bool ReadBmpLayout(std::istream& in, std::uint64_t at, bool icon, BmpLayout& layout)
+{
+    unsigned char f[14], h[36];
+    if ((!icon && !ReadAt(in, 0, f, sizeof f)) || !ReadAt(in, at, h, 12))
+        return false;
+    const std::int64_t offset = icon ? 0 : Signed32(Little(f + 10, 4));
+    const std::int64_t info = Signed32(Little(h, 4));
+    std::int64_t width, height, bpp, compression = 0, colours = 0, header_end;
+    if (info == 12) {
+        width = static_cast<std::int16_t>(Little(h + 4, 2));
+        height = static_cast<std::int16_t>(Little(h + 6, 2));
+        bpp = static_cast<std::int64_t>(Little(h + 10, 2));
+        header_end = 12;
+    } else {
+        if (!ReadAt(in, at, h, sizeof h))
+            return false;
+        width = Signed32(Little(h + 4, 4));
+        height = Signed32(Little(h + 8, 4));
+        bpp = static_cast<std::int64_t>(Little(h + 14, 2));
+        compression = Signed32(Little(h + 16, 4));  // RGB, RLE8, RLE4, bit fields
+        const std::int64_t depth_of[] = {bpp, 8, 4, bpp == 32 ? 32 : 16};
+        if (compression < 0 || compression > 3 || bpp != depth_of[compression])
+            return false;
+        colours = Signed32(Little(h + 32, 4));
+        // The bit fields' masks, then whatever a later header adds, are skipped.
+        header_end = std::max<std::int64_t>(info, compression == 3 ? 56 : 40);
+    }
+    if (icon)
+        height /= 2;
+    const bool depth_known =
+        bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+    const std::int64_t rows = height < 0 ? -height : height;
+    if (!depth_known || colours < 0 || colours > 256 || width <= 0 || width > 32767 || rows == 0 ||
+        rows > 32767)
+        return false;
+    if (colours == 0 && bpp < 16)
+        colours = std::int64_t{1} << bpp;
+    const std::int64_t palette = colours * (info == 12 ? 3 : 4);
+    layout = {static_cast<std::int64_t>(at) + header_end + palette, width, rows, bpp, compression};
+    // The reader counts the header as its declared size when it seeks to the data.
+    if (14 + info + palette < offset)
+        layout.start += offset - (14 + info + palette);
+    return true;
+}
+
+// The end of uncompressed pixels: rows padded to 4 bytes, but not the last.
+std::uint64_t BmpPixelsEnd(const BmpLayout& l)
+{
+    const std::int64_t bits = l.width * l.bpp;
+    return static_cast<std::uint64_t>(l.start + (l.rows - 1) * ((bits + 31) / 32 * 4) +
+                                      (bits + 7) / 8);
+}
+
+// The reader's RLE decoder checks an absolute run against nothing and goes on
+// writing after a delta past the last row: whether every pixel it writes lies
+// inside the picture.
+bool BmpRunsStayInside(std::istream& in, const BmpLayout& l)
+{
+    Cursor data(in, static_cast<std::uint64_t>(l.start));
+    for (std::int64_t row = 0; row < l.rows; ++row) {
+        for (std::int64_t column = 0; column < l.width;) {
+            const int count = data.GetC(), code = data.GetC();
+            if (count < 0 || code < 0 || (count == 0 && code == 1))
+                return true;  // the end of the file or of the picture
+            if (count > 0) {  // a run, cut at the end of the row
+                if (row >= l.rows)
+                    return false;
+                column = std::min(column + count, l.width);
+            } else if (code == 0) {
+                column = column != 0 ? l.width : 0;  // end of row, unless at its start
+            } else if (code == 2) {
+                const int right = data.GetC(), down = data.GetC();
+                if (right < 0 || down < 0)
+                    return true;
+                column += right;
+                row += down;
+            } else {
+                if (row >= l.rows || column + code > l.width)
+                    return false;
+                column += code;
+                const int bytes = l.compression == 2 ? (code + 1) / 2 : code;
+                unsigned char pixels[256];
+                if (data.Read(pixels, bytes + (bytes & 1)) !=
+                    static_cast<std::size_t>(bytes + (bytes & 1)))
+                    return true;
+            }
+        }
+    }
+    return true;
+}
+// The TGA reader takes the image as the header's size less its origin, and
+// reads a palette only where the colour map type says so.
+std::uint64_t TgaPixelsEnd(const unsigned char* h)
+{
+    const int type = h[2], palette_bits = h[7];
+    if (type < 1 || type > 3)  // colour-mapped, true-colour and gray; not RLE
+        return 0;
+    const auto width = static_cast<std::int64_t>(Little(h + 12, 2) - Little(h + 8, 2));
+    const auto height = static_cast<std::int64_t>(Little(h + 14, 2) - Little(h + 10, 2));
+    if (width <= 0 || height <= 0)
+        return 0;
+    std::uint64_t palette = 0;
+    if (h[1] == 1) {
+        if (palette_bits != 15 && palette_bits != 16 && palette_bits != 24 && palette_bits != 32)
+            return 0;
+        palette = Little(h + 5, 2) * (palette_bits == 15 ? 2 : palette_bits / 8);
+    }
+    return 18 + h[0] + palette + static_cast<std::uint64_t>(width * height * (h[16] / 8));
+}
+
+}  // namespace
+
+ClaimedSize Png(std::istream& in, std::uint64_t at)
+{
+    // Signature, then IHDR: length, "IHDR", width, height (big-endian).
+    unsigned char h[24];
+    if (!ReadAt(in, at, h, sizeof h) || std::memcmp(h + 12, "IHDR", 4) != 0)
+        return {};
+    return Known(static_cast<std::int64_t>(Big(h + 16, 4)),
+                 static_cast<std::int64_t>(Big(h + 20, 4)));
+}
+
+// The PCX reader takes 128 header bytes whether the file has them or not, and
+// copies a row's pixels out of each decoded line of every plane: fewer bytes a
+// line than pixels a row reads past the line.
+ClaimedSize Pcx(std::istream& in)
+{
+    unsigned char h[128];
+    if (!ReadAt(in, 0, h, sizeof h))
+        return {};
+    const auto extent = [&](int at) {
+        return static_cast<std::int64_t>(Little(h + at + 4, 2)) -
+               static_cast<std::int64_t>(Little(h + at, 2)) + 1;
+    };
+    const bool decoded = h[1] >= 5 && h[3] == 8 && (h[65] == 1 || h[65] == 3);
+    if (decoded && static_cast<std::int64_t>(Little(h + 66, 2)) < extent(4))
+        return {};
+    return Known(extent(4), extent(6));
+}
+
+ClaimedSize Bmp(std::istream& in)
+{
+    ClaimedSize size = DibHeader(in, 14, false);
+    BmpLayout layout;
+    if (!size.known || !ReadBmpLayout(in, 14, false, layout))
+        return size;
+    if (layout.compression == 1 || layout.compression == 2)
+        return BmpRunsStayInside(in, layout) ? size : ClaimedSize{};
+    size.cut_short = EndsBefore(in, BmpPixelsEnd(layout));
+    return size;
+}
+
+// Every picture of an icon or cursor file, DIB or PNG. Their DIBs go through
+// the BMP reader's RLE decoder too.
+ClaimedSize Icons(std::istream& in, std::uint64_t base)
+{
+    unsigned char dir[6];
+    if (!ReadAt(in, base, dir, sizeof dir))
+        return {};
+    ClaimedSize all;
+    const std::uint64_t count = Little(dir + 4, 2);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        unsigned char entry[16], sig[8];
+        if (!ReadAt(in, base + 6 + 16 * i, entry, sizeof entry))
+            break;
+        const std::uint64_t at = base + Little(entry + 12, 4);
+        if (!ReadAt(in, at, sig, sizeof sig))
+            continue;
+        if (std::memcmp(sig, "\x89PNG", 4) == 0) {
+            Widen(all, Png(in, at));
+            continue;
+        }
+        Widen(all, DibHeader(in, at, true));
+        BmpLayout layout;
+        if (ReadBmpLayout(in, at, true, layout) &&
+            (layout.compression == 1 || layout.compression == 2) && !BmpRunsStayInside(in, layout))
+            return {};
+    }
+    return all;
+}
+
+// The TGA reader writes a colour map from its first entry's index on into a
+// map sized for its count; looks colours up in a map it only loads for
+// colour-mapped files; and writes alpha for 16- and 32-bit pixels but has
+// room for it only with a 16- or 32-bit map (or none). Such files are
+// unreadable here.
+ClaimedSize Tga(std::istream& in)
+{
+    unsigned char h[18];
+    if (!ReadAt(in, 0, h, sizeof h))
+        return {};
+    const int type = h[2] & 0xf7, map_bits = h[7], bpp = h[16];  // 9-11: RLE of 1-3
+    const bool mapped = h[1] == 1;
+    if ((mapped && Little(h + 3, 2) != 0) || (!mapped && type == 1 && Little(h + 5, 2) != 0) ||
+        (mapped && (map_bits == 15 || map_bits == 24) && (bpp == 16 || bpp == 32)))
+        return {};
+    ClaimedSize size = Known(static_cast<std::int64_t>(Little(h + 12, 2)),
+                             static_cast<std::int64_t>(Little(h + 14, 2)));
+    size.cut_short = EndsBefore(in, TgaPixelsEnd(h));
+    return size;
+}
+
+}  // namespace detail
+}  // namespace image_header
