@@ -14,11 +14,5 @@ echo "== sanitizer pass (build/test-asan)"
 cmake -S . -B build/test-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORKBENCH_SANITIZE=ON \
   -DWORKBENCH_BUILD_TESTS=ON >/dev/null
 cmake --build build/test-asan -j2
-# The GUI tests set the same through CTest; the unit tests take it from here.
-# ASan stops at its first report, UBSan halts on its first (the build also
-# makes it unrecoverable) and LeakSanitizer exits non-zero on a leak.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build/test-asan
 ctest --output-on-failure --timeout 600 -j2

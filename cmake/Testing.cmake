@@ -1,0 +1,41 @@
+# How the tests run, for every test folder.
+
+# The sanitizer build's options live in the test programs themselves.
+if(WORKBENCH_SANITIZE)
+  add_library(sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
+  link_libraries(sanitizer_options)
+endif()
+
+# GUI tests: each on its own display server, one at a time.
+set(GUI_TEST_XVFB_ARGS "-screen 0 1600x1200x24 -nolisten tcp")
+# The environment of every GUI test, whatever display server it runs on.
+set(GUI_TEST_COMMON_ENVIRONMENT "NO_AT_BRIDGE=1")
+# Under Xvfb, GTK is made to use X11.
+set(GUI_TEST_ENVIRONMENT ${GUI_TEST_COMMON_ENVIRONMENT} "GDK_BACKEND=x11")
+
+# set_gui_test_properties(NAME VAR=VALUE...): a registered GUI test runs with
+# this environment, alone, labelled gui.
+function(set_gui_test_properties name)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${ARGN}"
+    RUN_SERIAL TRUE
+    TIMEOUT 300
+    LABELS gui)
+endfunction()
+
+# add_gui_test(NAME target [DEFAULT_BACKEND]): registers a GUI test executable
+# with CTest, under its own Xvfb. With DEFAULT_BACKEND, GTK is not told which
+# backend to use and picks one itself; the caller's GDK_BACKEND and
+# WAYLAND_DISPLAY are removed, so Xvfb is all it finds.
+function(add_gui_test name target)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "DEFAULT_BACKEND" "" "")
+  add_test(NAME ${name}
+    COMMAND xvfb-run -a -s "${GUI_TEST_XVFB_ARGS}" $<TARGET_FILE:${target}>)
+  if(arg_DEFAULT_BACKEND)
+    set_gui_test_properties(${name} ${GUI_TEST_COMMON_ENVIRONMENT})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT_MODIFICATION "GDK_BACKEND=unset:;WAYLAND_DISPLAY=unset:")
+  else()
+    set_gui_test_properties(${name} ${GUI_TEST_ENVIRONMENT})
+  endif()
+endfunction()
