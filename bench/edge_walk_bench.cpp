@@ -16,10 +16,10 @@ void runEdgeWalk(benchmark::State& state) {
     std::vector<int> gray(static_cast<std::size_t>(kWidth) * kHeight);
     for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = (i % kWidth) >= kWidth / 2 ? 200 : 0;
     // One untimed walk first, so that the heap is grown before timing.
-    std::size_t steps = edge_walk::walkEdge(gray.data(), kWidth, kHeight, kWidth / 2, kHeight - 3).size();
+    std::size_t steps = edge_walk::WalkEdge(gray.data(), kWidth, kHeight, kWidth / 2, kHeight - 3).size();
     for (auto _ : state) {
         const std::vector<edge_walk::Pixel> path =
-            edge_walk::walkEdge(gray.data(), kWidth, kHeight, kWidth / 2, kHeight - 3);
+            edge_walk::WalkEdge(gray.data(), kWidth, kHeight, kWidth / 2, kHeight - 3);
         steps = path.size();
         benchmark::DoNotOptimize(path.data());
     }

@@ -58,7 +58,7 @@ void enhanceOpenCv(const cv::Mat& a, const cv::Mat&, cv::Mat& out) {
 }
 
 void filterOnPath(kernels::Filter3x3 f, const kernels::Path& path, const u8* p, u8* out, Size s) {
-    kernels::filterRgb(path, f, p, out, s.width, s.height);
+    kernels::FilterRgb(path, f, p, out, s.width, s.height);
 }
 
 const Operation kOperations[] = {
@@ -79,7 +79,7 @@ const Operation kOperations[] = {
      sobelOpenCv, false},
     {"Binary", 1.0, [](wxImage* p, wxImage*) { return Binary(p, 128); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
-         kernels::thresholdRgb(k, p, o, s.width, s.height, 128);
+         kernels::ThresholdRgb(k, p, o, s.width, s.height, 128);
      },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::threshold(a, out, 127, 255, cv::THRESH_BINARY); }, false},
     {"Median", 1.5, [](wxImage* p, wxImage*) { return nonLinear(p, kMedianFilter); },
@@ -99,12 +99,12 @@ const Operation kOperations[] = {
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::dilate(a, out, cv::Mat()); }, false},
     {"copy", 1.0, [](wxImage* p, wxImage*) { return copy(p); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
-         kernels::grayRgb(k, p, o, static_cast<std::size_t>(s.width) * s.height);
+         kernels::GrayRgb(k, p, o, static_cast<std::size_t>(s.width) * s.height);
      },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { out = a; }, false},
     {"add", 1.0, [](wxImage* p, wxImage* q) { return add(p, q); },
      [](const kernels::Path& k, const u8* p, const u8* q, u8* o, Size s) {
-         kernels::addRgb(k, p, q, o, static_cast<std::size_t>(s.width) * s.height);
+         kernels::AddRgb(k, p, q, o, static_cast<std::size_t>(s.width) * s.height);
      },
      [](const cv::Mat& a, const cv::Mat& b, cv::Mat& out) { cv::add(a, b, out); }, true},
 };
@@ -273,7 +273,7 @@ void add(const std::string& name, Fn fn) {
 int main(int argc, char** argv) {
     if (argc == 5 && argv[1] == std::string(kChildFlag))
         return childMain(argv[2], {std::atoi(argv[3]), std::atoi(argv[4])});
-    tuneAllocatorForImages();
+    TuneAllocatorForImages();
     cv::setNumThreads(1);
 
     std::vector<bench::RatioTable::Target> targets;
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
             add(name("ours"), [&op, size](benchmark::State& s) { runLibrary(s, op, size); });
             add(name("opencv"), [&op, size](benchmark::State& s) { runOpenCv(s, op, size); });
             if (size.width == 4000)
-                add(name("plain"), [&op, size](benchmark::State& s) { runOnPath(s, op, size, kernels::plainPath()); });
+                add(name("plain"), [&op, size](benchmark::State& s) { runOnPath(s, op, size, kernels::PlainPath()); });
         }
     }
     for (const Size size : bench::kSizes) {
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::RatioTable table(targets, sizes, {{"Binary", "3"}, {"copy", "3"}, {"add", "4.5"}},
-                            kernels::activePath().name);
+                            kernels::ActivePath().name);
     benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
     return 0;

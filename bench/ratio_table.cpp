@@ -119,7 +119,7 @@ void RatioTable::printMemcpy() const {
 
 void RatioTable::printAllocation() const {
     std::printf(
-        "\nFresh output memory: malloc + write every byte + free, C library defaults vs tuneAllocatorForImages()\n");
+        "\nFresh output memory: malloc + write every byte + free, C library defaults vs TuneAllocatorForImages()\n");
     std::printf("%-22s %-10s %9s %9s %9s\n", "what", "size", "default", "tuned", "saved");
     for (const std::string& what : {std::string("fresh RGB buffer"), std::string("LowPass call")}) {
         const std::string key = what == "fresh RGB buffer" ? "fresh-buffer" : "LowPass";

@@ -20,11 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ClaimedSize size_alone = image_header::ReadClaimedSize(fresh, format);
         const ClaimedSize size_shared = image_header::ReadClaimedSize(shared, format);
         if (!size_alone.known &&
-            (size_alone.width != 0 || size_alone.height != 0 || size_alone.cut_short))
+            (size_alone.width != 0 || size_alone.height != 0 || size_alone.cutShort))
             std::abort();
         if (size_alone.known != size_shared.known || size_alone.width != size_shared.width ||
-            size_alone.height != size_shared.height ||
-            size_alone.cut_short != size_shared.cut_short)
+            size_alone.height != size_shared.height || size_alone.cutShort != size_shared.cutShort)
             std::abort();
     }
     return 0;

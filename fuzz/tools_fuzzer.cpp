@@ -42,7 +42,7 @@ void Walk(const std::uint8_t* data, std::size_t size)
     const int x = static_cast<std::int8_t>(data[2]), y = static_cast<std::int8_t>(data[3]);
     const std::vector<int> gray = Gray(data + 4, size - 4, width, height);
     const std::vector<edge_walk::Pixel> path =
-        edge_walk::walkEdge(gray.data(), width, height, x, y);
+        edge_walk::WalkEdge(gray.data(), width, height, x, y);
     const tools_reference::Walk model = tools_reference::walk(gray, width, height, x, y);
     Check(path.size() == model.path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
@@ -62,7 +62,7 @@ void Maps(const std::uint8_t* data, std::size_t size)
     const int width = data[0] % 49, height = data[1] % 49;
     const std::vector<int> gray = Gray(data + 2, size - 2, width, height);
     std::vector<int> strength(gray.size(), -1), angle(gray.size(), -1);
-    edge_maps::computeEdgeMaps(gray.data(), width, height, strength.data(), angle.data());
+    edge_maps::ComputeEdgeMaps(gray.data(), width, height, strength.data(), angle.data());
     if (gray.empty())
         return;
     std::vector<int> model_strength, model_angle;
@@ -94,7 +94,7 @@ void Polygon(const std::uint8_t* data, std::size_t size)
         }
     }
     const int count = static_cast<int>(points.size());
-    const int area = polygon::polygonArea(points.data(), count);
+    const int area = polygon::PolygonArea(points.data(), count);
     Check(area >= 0);
     if (small) {
         // Every partial sum is exact in single precision here: the shoelace sum.
@@ -108,22 +108,22 @@ void Polygon(const std::uint8_t* data, std::size_t size)
     }
     if (count == 0)
         return;
-    const double dist = polygon::distanceToFirst(points.back(), points.front());
+    const double dist = polygon::DistanceToFirst(points.back(), points.front());
     Check(std::isfinite(dist) && dist >= 0.0);
     const bool left_down = flags & 1;
     const polygon::CloseCheck check =
-        polygon::closeCheck(left_down, dist, count, polygon::kPointCapacity);
+        polygon::CheckClose(left_down, dist, count, polygon::kPointCapacity);
     Check(check.pointNumber ==
           ((left_down || dist < polygon::kCloseRadius) ? count : polygon::kPointCapacity));
     Check(!check.reportDistance || (check.reportedDistance >= 0 && check.reportedDistance <= 4));
-    const polygon::PolygonPhase phase = polygon::polygonPhase(count, check.pointNumber);
+    const polygon::PolygonPhase phase = polygon::PolygonPhaseOf(count, check.pointNumber);
     Check((phase == polygon::PolygonPhase::Close) == (check.pointNumber == count));
-    const polygon::OutlinePen pen = polygon::outlinePen(flags & 2, flags & 4, flags & 8);
+    const polygon::OutlinePen pen = polygon::OutlinePenFor(flags & 2, flags & 4, flags & 8);
     Check(pen == ((flags & 8)   ? polygon::OutlinePen::Cyan
                   : (flags & 4) ? polygon::OutlinePen::Green
                   : (flags & 2) ? polygon::OutlinePen::Red
                                 : polygon::OutlinePen::Default));
-    const polygon::ResetState reset = polygon::resetAfterClose(left_down);
+    const polygon::ResetState reset = polygon::ResetAfterClose(left_down);
     Check(reset.areaindex == 0 && reset.bleftDown != left_down &&
           reset.pointNumber == polygon::kPointCapacity);
 }

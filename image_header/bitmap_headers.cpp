@@ -45,12 +45,12 @@ bool ReadBmpLayout(std::istream& in, std::uint64_t at, bool icon, BmpLayout& lay
         return false;
     const std::int64_t offset = icon ? 0 : Signed32(Little(f + 10, 4));
     const std::int64_t info = Signed32(Little(h, 4));
-    std::int64_t width, height, bpp, compression = 0, colours = 0, header_end;
+    std::int64_t width, height, bpp, compression = 0, colours = 0, headerEnd;
     if (info == 12) {
         width = static_cast<std::int16_t>(Little(h + 4, 2));
         height = static_cast<std::int16_t>(Little(h + 6, 2));
         bpp = static_cast<std::int64_t>(Little(h + 10, 2));
-        header_end = 12;
+        headerEnd = 12;
     } else {
         if (!ReadAt(in, at, h, sizeof h))
             return false;
@@ -58,25 +58,24 @@ bool ReadBmpLayout(std::istream& in, std::uint64_t at, bool icon, BmpLayout& lay
         height = Signed32(Little(h + 8, 4));
         bpp = static_cast<std::int64_t>(Little(h + 14, 2));
         compression = Signed32(Little(h + 16, 4));  // RGB, RLE8, RLE4, bit fields
-        const std::int64_t depth_of[] = {bpp, 8, 4, bpp == 32 ? 32 : 16};
-        if (compression < 0 || compression > 3 || bpp != depth_of[compression])
+        const std::int64_t depthOf[] = {bpp, 8, 4, bpp == 32 ? 32 : 16};
+        if (compression < 0 || compression > 3 || bpp != depthOf[compression])
             return false;
         colours = Signed32(Little(h + 32, 4));
         // The bit fields' masks, then whatever a later header adds, are skipped.
-        header_end = std::max<std::int64_t>(info, compression == 3 ? 56 : 40);
+        headerEnd = std::max<std::int64_t>(info, compression == 3 ? 56 : 40);
     }
     if (icon)
         height /= 2;
-    const bool depth_known =
-        bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+    const bool depthKnown = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
     const std::int64_t rows = height < 0 ? -height : height;
-    if (!depth_known || colours < 0 || colours > 256 || width <= 0 || width > 32767 || rows == 0 ||
+    if (!depthKnown || colours < 0 || colours > 256 || width <= 0 || width > 32767 || rows == 0 ||
         rows > 32767)
         return false;
     if (colours == 0 && bpp < 16)
         colours = std::int64_t{1} << bpp;
     const std::int64_t palette = colours * (info == 12 ? 3 : 4);
-    layout = {static_cast<std::int64_t>(at) + header_end + palette, width, rows, bpp, compression};
+    layout = {static_cast<std::int64_t>(at) + headerEnd + palette, width, rows, bpp, compression};
     // The reader counts the header as its declared size when it seeks to the data.
     if (14 + info + palette < offset)
         layout.start += offset - (14 + info + palette);
@@ -132,7 +131,7 @@ bool BmpRunsStayInside(std::istream& in, const BmpLayout& l)
 // reads a palette only where the colour map type says so.
 std::uint64_t TgaPixelsEnd(const unsigned char* h)
 {
-    const int type = h[2], palette_bits = h[7];
+    const int type = h[2], paletteBits = h[7];
     if (type < 1 || type > 3)  // colour-mapped, true-colour and gray; not RLE
         return 0;
     const auto width = static_cast<std::int64_t>(Little(h + 12, 2) - Little(h + 8, 2));
@@ -141,9 +140,9 @@ std::uint64_t TgaPixelsEnd(const unsigned char* h)
         return 0;
     std::uint64_t palette = 0;
     if (h[1] == 1) {
-        if (palette_bits != 15 && palette_bits != 16 && palette_bits != 24 && palette_bits != 32)
+        if (paletteBits != 15 && paletteBits != 16 && paletteBits != 24 && paletteBits != 32)
             return 0;
-        palette = Little(h + 5, 2) * (palette_bits == 15 ? 2 : palette_bits / 8);
+        palette = Little(h + 5, 2) * (paletteBits == 15 ? 2 : paletteBits / 8);
     }
     return 18 + h[0] + palette + static_cast<std::uint64_t>(width * height * (h[16] / 8));
 }
@@ -186,7 +185,7 @@ ClaimedSize Bmp(std::istream& in)
         return size;
     if (layout.compression == 1 || layout.compression == 2)
         return BmpRunsStayInside(in, layout) ? size : ClaimedSize{};
-    size.cut_short = EndsBefore(in, BmpPixelsEnd(layout));
+    size.cutShort = EndsBefore(in, BmpPixelsEnd(layout));
     return size;
 }
 
@@ -229,14 +228,14 @@ ClaimedSize Tga(std::istream& in)
     unsigned char h[18];
     if (!ReadAt(in, 0, h, sizeof h))
         return {};
-    const int type = h[2] & 0xf7, map_bits = h[7], bpp = h[16];  // 9-11: RLE of 1-3
+    const int type = h[2] & 0xf7, mapBits = h[7], bpp = h[16];  // 9-11: RLE of 1-3
     const bool mapped = h[1] == 1;
     if ((mapped && Little(h + 3, 2) != 0) || (!mapped && type == 1 && Little(h + 5, 2) != 0) ||
-        (mapped && (map_bits == 15 || map_bits == 24) && (bpp == 16 || bpp == 32)))
+        (mapped && (mapBits == 15 || mapBits == 24) && (bpp == 16 || bpp == 32)))
         return {};
     ClaimedSize size = Known(static_cast<std::int64_t>(Little(h + 12, 2)),
                              static_cast<std::int64_t>(Little(h + 14, 2)));
-    size.cut_short = EndsBefore(in, TgaPixelsEnd(h));
+    size.cutShort = EndsBefore(in, TgaPixelsEnd(h));
     return size;
 }
 

@@ -144,7 +144,7 @@ ClaimedSize Pnm(std::istream& in);
 ClaimedSize Xpm(std::istream& in);
 ClaimedSize Gif(std::istream& in);
 ClaimedSize Jpeg(std::istream& in);
-ClaimedSize Tiff(std::istream& in, bool little, bool big_tiff);
+ClaimedSize Tiff(std::istream& in, bool little, bool bigTiff);
 
 }  // namespace detail
 }  // namespace image_header

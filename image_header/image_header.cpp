@@ -44,14 +44,14 @@ ClaimedSize Jpeg(std::istream& in)
     }
 }
 
-ClaimedSize Tiff(std::istream& in, bool little, bool big_tiff)
+ClaimedSize Tiff(std::istream& in, bool little, bool bigTiff)
 {
     auto num = [little](const unsigned char* p, int n) {
         return little ? Little(p, n) : Big(p, n);
     };
     unsigned char h[16];
     std::uint64_t ifd;
-    if (big_tiff) {
+    if (bigTiff) {
         if (!ReadAt(in, 0, h, 16) || num(h + 4, 2) != 8)
             return {};
         ifd = num(h + 8, 8);
@@ -60,17 +60,17 @@ ClaimedSize Tiff(std::istream& in, bool little, bool big_tiff)
             return {};
         ifd = num(h + 4, 4);
     }
-    const int count_bytes = big_tiff ? 8 : 2;
-    const int entry_bytes = big_tiff ? 20 : 12;
-    const int value_at = big_tiff ? 12 : 8;
+    const int countBytes = bigTiff ? 8 : 2;
+    const int entryBytes = bigTiff ? 20 : 12;
+    const int valueAt = bigTiff ? 12 : 8;
     unsigned char c[8];
-    if (!ReadAt(in, ifd, c, count_bytes))
+    if (!ReadAt(in, ifd, c, countBytes))
         return {};  // the directory lies outside the file: the reader refuses it
-    const std::uint64_t entries = num(c, count_bytes);
+    const std::uint64_t entries = num(c, countBytes);
     std::int64_t width = -1, height = -1;
     for (std::uint64_t i = 0; i < entries && (width < 0 || height < 0); ++i) {
         unsigned char e[20];
-        if (!ReadAt(in, ifd + count_bytes + i * entry_bytes, e, entry_bytes))
+        if (!ReadAt(in, ifd + countBytes + i * entryBytes, e, entryBytes))
             return {};
         const auto tag = num(e, 2);
         if (tag != 256 && tag != 257)
@@ -89,9 +89,9 @@ ClaimedSize Tiff(std::istream& in, bool little, bool big_tiff)
         case 17: bytes = 8; break;
         default: return {};
         }
-        const std::uint64_t value = num(e + value_at, bytes);
-        const bool is_signed = type == 6 || type == 8 || type == 9 || type == 17;
-        if (is_signed && (value >> (8 * bytes - 1)) != 0)
+        const std::uint64_t value = num(e + valueAt, bytes);
+        const bool isSigned = type == 6 || type == 8 || type == 9 || type == 17;
+        if (isSigned && (value >> (8 * bytes - 1)) != 0)
             return {};  // negative
         (tag == 256 ? width : height) =
             static_cast<std::int64_t>(std::min<std::uint64_t>(value, INT64_MAX));

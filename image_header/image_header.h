@@ -26,7 +26,7 @@ struct ClaimedSize {
     std::int64_t height = 0;
     // Raw pixel data (binary and ASCII PNM, uncompressed BMP and TGA): the file
     // ends before the bytes that the reader needs for every pixel.
-    bool cut_short = false;
+    bool cutShort = false;
 };
 
 // The size that the header of content in the given format claims (the

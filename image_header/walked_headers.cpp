@@ -111,15 +111,15 @@ bool GifFrameDecodes(Cursor& data, int bits, std::uint64_t pixels)
     std::vector<int> prefix(kTable, 0);
     std::vector<bool> written(kTable, false);
     const int clear = 1 << bits, end = clear + 1;
-    int code_bits = bits + 1, next = clear + 2, last = -1;
+    int codeBits = bits + 1, next = clear + 2, last = -1;
     // The reader fetches a whole sub-block when it needs its first bit.
     unsigned char block[256];
-    int rest_bits = 0, at = 0;
-    unsigned rest_bytes = 0, last_byte = 0;
-    auto get_code = [&]() {
-        int code = static_cast<int>((last_byte >> (8 - rest_bits)) & ((1u << code_bits) - 1));
-        while (code_bits > rest_bits) {
-            if (rest_bytes == 0) {
+    int restBits = 0, at = 0;
+    unsigned restBytes = 0, lastByte = 0;
+    auto getCode = [&]() {
+        int code = static_cast<int>((lastByte >> (8 - restBits)) & ((1u << codeBits) - 1));
+        while (codeBits > restBits) {
+            if (restBytes == 0) {
                 // At the end of the file the reader asks its stream for 2^32 - 1
                 // bytes, which the stream first clears: far past its 256.
                 const int length = data.GetC();
@@ -127,26 +127,25 @@ bool GifFrameDecodes(Cursor& data, int bits, std::uint64_t pixels)
                     return -1;
                 if (length == 0 || data.Read(block, length) != static_cast<std::size_t>(length))
                     return end;
-                rest_bytes = static_cast<unsigned>(length);
+                restBytes = static_cast<unsigned>(length);
                 at = 0;
             }
-            last_byte = block[at++];
-            code +=
-                static_cast<int>((last_byte & ((1u << (code_bits - rest_bits)) - 1)) << rest_bits);
-            --rest_bytes;
-            rest_bits += 8;
+            lastByte = block[at++];
+            code += static_cast<int>((lastByte & ((1u << (codeBits - restBits)) - 1)) << restBits);
+            --restBytes;
+            restBits += 8;
         }
-        rest_bits -= code_bits;
+        restBits -= codeBits;
         return code;
     };
     for (;;) {
-        const int read = get_code();
+        const int read = getCode();
         if (read < 0)
             return false;
         if (read == end)
             return true;
         if (read == clear) {
-            code_bits = bits + 1;
+            codeBits = bits + 1;
             next = clear + 2;
             last = -1;
             continue;
@@ -160,12 +159,12 @@ bool GifFrameDecodes(Cursor& data, int bits, std::uint64_t pixels)
             if (!written[code] || ++length > kTable)
                 return false;
         if (last != -1) {
-            if (next >= 1 << code_bits)
+            if (next >= 1 << codeBits)
                 return false;  // the table is full
             prefix[next] = last;
             written[next++] = true;
-            if (next >= 1 << code_bits && code_bits < 12)
-                ++code_bits;
+            if (next >= 1 << codeBits && codeBits < 12)
+                ++codeBits;
         }
         if (static_cast<std::uint64_t>(length) >= pixels)
             return true;
@@ -187,7 +186,7 @@ ClaimedSize Iff(std::istream& in)
     const std::uint64_t length = Length(in);
     ClaimedSize size;
     int planes = 0, compression = 0;
-    std::uint64_t colours = 0, transparent = 0, view_mode = 0;
+    std::uint64_t colours = 0, transparent = 0, viewMode = 0;
     unsigned char c[14];
     for (std::uint64_t pos = 12; pos + 8 <= length && ReadAt(in, pos, c, 8);) {
         const std::uint64_t chunk = (Big(c + 4, 4) + 1) & 0xfffffffe;
@@ -207,16 +206,16 @@ ClaimedSize Iff(std::istream& in)
         } else if (std::memcmp(c, "CAMG", 4) == 0) {
             if (chunk < 4 || cut || !ReadAt(in, pos + 8, c, 4))
                 return {};
-            view_mode = Big(c, 4) | 0x100000000;  // seen
+            viewMode = Big(c, 4) | 0x100000000;  // seen
         } else if (std::memcmp(c, "BODY", 4) == 0) {
             // The palette: the colour map, grown to what plain, half-bright
             // and HAM pictures index; HAM8 and 24-bit ones take it as it is.
             std::uint64_t palette = colours;
-            const bool ham8 = planes == 8 && (view_mode & 0x800);
+            const bool ham8 = planes == 8 && (viewMode & 0x800);
             if (planes != 24 && !ham8) {
                 std::uint64_t indexed = std::uint64_t{1} << std::min(planes, 8);
-                if (planes > 5 && planes != 8 && view_mode != 0)
-                    indexed = (view_mode & 0x80) ? 64 : (view_mode & 0x800) ? 16 : indexed;
+                if (planes > 5 && planes != 8 && viewMode != 0)
+                    indexed = (viewMode & 0x80) ? 64 : (viewMode & 0x800) ? 16 : indexed;
                 palette = std::max(palette, indexed);
             }
             if (!size.known || size.width == 0 || cut ||
@@ -259,7 +258,7 @@ ClaimedSize Pnm(std::istream& in)
     // even after the last one).
     const bool rgb = kind == '3' || kind == '6';
     const std::uint64_t samples = Times(Times(width, height), rgb ? 3 : 1);
-    size.cut_short = Length(in) - text.Position() < Times(samples, kind < '5' ? 2 : 1);
+    size.cutShort = Length(in) - text.Position() < Times(samples, kind < '5' ? 2 : 1);
     return size;
 }
 
@@ -312,10 +311,10 @@ ClaimedSize Xpm(std::istream& in)
         p = q + 1;
     }
     b[i] = '\0';
-    char* line_end = std::strchr(b.data(), '\n');
-    if (line_end == nullptr)
+    char* lineEnd = std::strchr(b.data(), '\n');
+    if (lineEnd == nullptr)
         return {};  // no line
-    *line_end = '\0';
+    *lineEnd = '\0';
     const char* at = b.data();
     std::uint32_t size[4];
     for (std::uint32_t& value : size) {
@@ -341,13 +340,13 @@ ClaimedSize Gif(std::istream& in)
     const bool animated = std::memcmp(h + 3, "89a", 3) >= 0;
     ClaimedSize size = Known(static_cast<std::int64_t>(Little(h + 6, 2)),
                              static_cast<std::int64_t>(Little(h + 8, 2)));
-    std::int64_t screen_width = size.width, screen_height = size.height;
+    std::int64_t screenWidth = size.width, screenHeight = size.height;
     Cursor data(in, 13);
     unsigned char table[768];
-    const std::size_t global_table = 3u << ((h[10] & 7) + 1);
-    if ((h[10] & 0x80) && data.Read(table, global_table) != global_table)
+    const std::size_t globalTable = 3u << ((h[10] & 7) + 1);
+    if ((h[10] & 0x80) && data.Read(table, globalTable) != globalTable)
         return size;  // refused before any frame
-    if (animated && (screen_width == 0 || screen_height == 0))
+    if (animated && (screenWidth == 0 || screenHeight == 0))
         return size;
     for (int frames = 0;;) {
         const int type = data.GetC();
@@ -372,15 +371,15 @@ ClaimedSize Gif(std::istream& in)
         size.width = std::max(size.width, width);
         size.height = std::max(size.height, height);
         if (animated && frames == 0) {
-            screen_width = std::max(screen_width, width);
-            screen_height = std::max(screen_height, height);
+            screenWidth = std::max(screenWidth, width);
+            screenHeight = std::max(screenHeight, height);
         } else if (animated &&
-                   (width == 0 || width > screen_width || height == 0 || height > screen_height)) {
+                   (width == 0 || width > screenWidth || height == 0 || height > screenHeight)) {
             break;  // refused before its pixels are allocated
         }
-        const std::size_t local_table = 3u << ((d[8] & 7) + 1);
+        const std::size_t localTable = 3u << ((d[8] & 7) + 1);
         if (width == 0 || height == 0 ||
-            ((d[8] & 0x80) && data.Read(table, local_table) != local_table))
+            ((d[8] & 0x80) && data.Read(table, localTable) != localTable))
             return {};
         // Code sizes from 12 bits on overrun the decoder's tables.
         const int bits = data.GetC();

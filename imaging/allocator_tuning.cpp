@@ -4,7 +4,7 @@
 #include <malloc.h>
 #endif
 
-bool tuneAllocatorForImages() {
+bool TuneAllocatorForImages() {
 #if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
     // Blocks up to 1 GiB (a 350-megapixel picture) come from the heap, and the
     // heap keeps what is freed rather than handing it back: the next picture of
@@ -19,7 +19,7 @@ bool tuneAllocatorForImages() {
 #endif
 }
 
-void releaseFreedImageMemory() {
+void ReleaseFreedImageMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

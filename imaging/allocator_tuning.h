@@ -7,9 +7,9 @@
 
 // Returns false when the C library refused the settings (nothing else changes
 // then: the program works as before, only slower).
-bool tuneAllocatorForImages();
+bool TuneAllocatorForImages();
 
 // Hands the memory the heap keeps from freed pictures back to the system.
 // Call it when a document is replaced: the old pictures are gone for good,
 // and a new document of another size cannot reuse their pages anyway.
-void releaseFreedImageMemory();
+void ReleaseFreedImageMemory();

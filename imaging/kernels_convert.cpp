@@ -14,8 +14,8 @@ constexpr std::size_t kChunk = 4096;
 
 }  // namespace
 
-void rgbToGrayInt(const u8* rgb, int* gray, std::size_t count) {
-    const Path& path = activePath();
+void RgbToGrayInt(const u8* rgb, int* gray, std::size_t count) {
+    const Path& path = ActivePath();
     u8 chunk[kChunk];
     for (std::size_t i = 0; i < count; i += kChunk) {
         const std::size_t n = std::min(kChunk, count - i);
@@ -24,8 +24,8 @@ void rgbToGrayInt(const u8* rgb, int* gray, std::size_t count) {
     }
 }
 
-void lowBytesToRgb(const int* values, u8* rgb, std::size_t count) {
-    const Path& path = activePath();
+void LowBytesToRgb(const int* values, u8* rgb, std::size_t count) {
+    const Path& path = ActivePath();
     u8 chunk[kChunk];
     for (std::size_t i = 0; i < count; i += kChunk) {
         const std::size_t n = std::min(kChunk, count - i);
@@ -34,7 +34,7 @@ void lowBytesToRgb(const int* values, u8* rgb, std::size_t count) {
     }
 }
 
-void anglesToRgb(const int* angles, u8* rgb, std::size_t count) {
+void AnglesToRgb(const int* angles, u8* rgb, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const int v = angles[i];
         // 64-bit product and quotient: no overflow for any int, and exact
@@ -54,7 +54,7 @@ void anglesToRgb(const int* angles, u8* rgb, std::size_t count) {
     }
 }
 
-void rgbToInvertedScaled(const u8* rgb, int* out, std::size_t count) {
+void RgbToInvertedScaled(const u8* rgb, int* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const u8* px = rgb + 3 * i;
         int s = static_cast<int>(px[0] * 255 / kAngleScale);

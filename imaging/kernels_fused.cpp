@@ -13,11 +13,13 @@ namespace {
 // Pixels per step of the point operations: small enough for the L1 cache.
 constexpr std::size_t kChunk = 4096;
 
-std::size_t pixels(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+std::size_t PixelsOf(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
 
 }  // namespace
 
-Path::FilterRow Path::filterRow(Filter3x3 filter) const {
+Path::FilterRowFn Path::RowOf(Filter3x3 filter) const {
     switch (filter) {
     case Filter3x3::LowPass: return lowPass;
     case Filter3x3::Enhance: return enhance;
@@ -29,27 +31,27 @@ Path::FilterRow Path::filterRow(Filter3x3 filter) const {
     return nullptr;
 }
 
-const Path* avx2Path() {
+const Path* Avx2Path() {
 #ifdef WORKBENCH_HAVE_AVX2
     // Checked here, in code built for every x86-64, never inside the AVX2 unit.
-    static const Path* const path = __builtin_cpu_supports("avx2") ? rows::avx2Rows() : nullptr;
+    static const Path* const path = __builtin_cpu_supports("avx2") ? rows::Avx2Rows() : nullptr;
     return path;
 #else
     return nullptr;
 #endif
 }
 
-const Path& activePath() {
-    static const Path& path = avx2Path() ? *avx2Path() : plainPath();
+const Path& ActivePath() {
+    static const Path& path = Avx2Path() ? *Avx2Path() : PlainPath();
     return path;
 }
 
-void filterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int width, int height) {
+void FilterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int width, int height) {
     if (width < 3 || height < 3) {
-        grayRgb(path, rgb, out, pixels(width, height));
+        GrayRgb(path, rgb, out, PixelsOf(width, height));
         return;
     }
-    const Path::FilterRow row = path.filterRow(filter);
+    const Path::FilterRowFn row = path.RowOf(filter);
     const std::size_t w = static_cast<std::size_t>(width);
     std::vector<u8> scratch(4 * w);
     u8* up = scratch.data();
@@ -74,9 +76,9 @@ void filterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int w
     path.expandRow(mid, out + 3 * w * (height - 1), w);
 }
 
-void thresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int height, int level) {
+void ThresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int height, int level) {
     if (width < 3 || height < 3) {
-        grayRgb(path, rgb, out, pixels(width, height));
+        GrayRgb(path, rgb, out, PixelsOf(width, height));
         return;
     }
     const std::size_t w = static_cast<std::size_t>(width);
@@ -89,7 +91,7 @@ void thresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int heigh
     }
 }
 
-void grayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count) {
+void GrayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count) {
     u8 gray[kChunk];
     for (std::size_t i = 0; i < count; i += kChunk) {
         const std::size_t n = std::min(kChunk, count - i);
@@ -98,7 +100,7 @@ void grayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count) {
     }
 }
 
-void addRgb(const Path& path, const u8* a, const u8* b, u8* out, std::size_t count) {
+void AddRgb(const Path& path, const u8* a, const u8* b, u8* out, std::size_t count) {
     u8 grayA[kChunk], grayB[kChunk];
     for (std::size_t i = 0; i < count; i += kChunk) {
         const std::size_t n = std::min(kChunk, count - i);
@@ -111,16 +113,16 @@ void addRgb(const Path& path, const u8* a, const u8* b, u8* out, std::size_t cou
 
 // ---- Gray planes.
 
-void rgbToGray(const u8* rgb, u8* gray, std::size_t count) { activePath().grayRow(rgb, gray, count); }
+void RgbToGray(const u8* rgb, u8* gray, std::size_t count) { ActivePath().grayRow(rgb, gray, count); }
 
-void grayToRgb(const u8* gray, u8* rgb, std::size_t count) { activePath().expandRow(gray, rgb, count); }
+void GrayToRgb(const u8* gray, u8* rgb, std::size_t count) { ActivePath().expandRow(gray, rgb, count); }
 
-void filter3x3(Filter3x3 filter, const u8* gray, u8* out, int width, int height) {
+void FilterGrayPlane(Filter3x3 filter, const u8* gray, u8* out, int width, int height) {
     if (width < 3 || height < 3) {
-        std::memcpy(out, gray, pixels(width, height));
+        std::memcpy(out, gray, PixelsOf(width, height));
         return;
     }
-    const Path::FilterRow row = activePath().filterRow(filter);
+    const Path::FilterRowFn row = ActivePath().RowOf(filter);
     const std::size_t w = static_cast<std::size_t>(width);
     std::memcpy(out, gray, w);
     for (int y = 1; y < height - 1; ++y) {
@@ -133,9 +135,9 @@ void filter3x3(Filter3x3 filter, const u8* gray, u8* out, int width, int height)
     std::memcpy(out + w * (height - 1), gray + w * (height - 1), w);
 }
 
-void threshold(const u8* gray, u8* out, int width, int height, int level) {
+void ThresholdGrayPlane(const u8* gray, u8* out, int width, int height, int level) {
     if (width < 3 || height < 3) {
-        std::memcpy(out, gray, pixels(width, height));
+        std::memcpy(out, gray, PixelsOf(width, height));
         return;
     }
     const std::size_t w = static_cast<std::size_t>(width);
@@ -144,12 +146,12 @@ void threshold(const u8* gray, u8* out, int width, int height, int level) {
         const u8* src = gray + w * y;
         u8* dst = out + w * y;
         dst[0] = src[0];
-        activePath().threshold(src + 1, dst + 1, w - 2, level);
+        ActivePath().threshold(src + 1, dst + 1, w - 2, level);
         dst[w - 1] = src[w - 1];
     }
     std::memcpy(out + w * (height - 1), gray + w * (height - 1), w);
 }
 
-void addSaturate(const u8* a, const u8* b, u8* out, std::size_t count) { activePath().addSaturate(a, b, out, count); }
+void AddSaturate(const u8* a, const u8* b, u8* out, std::size_t count) { ActivePath().addSaturate(a, b, out, count); }
 
 }  // namespace kernels

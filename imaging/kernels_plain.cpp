@@ -9,95 +9,95 @@ namespace kernels::rows {
 namespace {
 
 template <class Op>
-inline void forRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end, Op op) {
+inline void ForRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end, Op op) {
     for (int x = begin; x < end; ++x) out[x] = op(up + x, mid + x, down + x);
 }
 
 // Bytes rather than ints: the vectoriser then sorts 16 pixels per SSE2 register.
-inline void sort2(u8& a, u8& b) {
+inline void Sort2(u8& a, u8& b) {
     const u8 lo = std::min(a, b);
     b = std::max(a, b);
     a = lo;
 }
 
 // Sorting network for the median of nine (Paeth / Devillard).
-inline u8 median9(u8 p0, u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6, u8 p7, u8 p8) {
-    sort2(p1, p2);
-    sort2(p4, p5);
-    sort2(p7, p8);
-    sort2(p0, p1);
-    sort2(p3, p4);
-    sort2(p6, p7);
-    sort2(p1, p2);
-    sort2(p4, p5);
-    sort2(p7, p8);
-    sort2(p0, p3);
-    sort2(p5, p8);
-    sort2(p4, p7);
-    sort2(p3, p6);
-    sort2(p1, p4);
-    sort2(p2, p5);
-    sort2(p4, p7);
-    sort2(p4, p2);
-    sort2(p6, p4);
-    sort2(p4, p2);
+inline u8 Median9(u8 p0, u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6, u8 p7, u8 p8) {
+    Sort2(p1, p2);
+    Sort2(p4, p5);
+    Sort2(p7, p8);
+    Sort2(p0, p1);
+    Sort2(p3, p4);
+    Sort2(p6, p7);
+    Sort2(p1, p2);
+    Sort2(p4, p5);
+    Sort2(p7, p8);
+    Sort2(p0, p3);
+    Sort2(p5, p8);
+    Sort2(p4, p7);
+    Sort2(p3, p6);
+    Sort2(p1, p4);
+    Sort2(p2, p5);
+    Sort2(p4, p7);
+    Sort2(p4, p2);
+    Sort2(p6, p4);
+    Sort2(p4, p2);
     return p4;
 }
 
-void lowPassRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    lowPassRange(up, mid, down, out, 1, width - 1);
+void LowPassRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    LowPassRange(up, mid, down, out, 1, width - 1);
 }
-void enhanceRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    enhanceRange(up, mid, down, out, 1, width - 1);
+void EnhanceRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    EnhanceRange(up, mid, down, out, 1, width - 1);
 }
-void sobelRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    sobelRange(up, mid, down, out, 1, width - 1);
+void SobelRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    SobelRange(up, mid, down, out, 1, width - 1);
 }
-void medianRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    medianRange(up, mid, down, out, 1, width - 1);
+void MedianRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    MedianRange(up, mid, down, out, 1, width - 1);
 }
-void minimumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    minimumRange(up, mid, down, out, 1, width - 1);
+void MinimumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    MinimumRange(up, mid, down, out, 1, width - 1);
 }
-void maximumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    maximumRange(up, mid, down, out, 1, width - 1);
+void MaximumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    MaximumRange(up, mid, down, out, 1, width - 1);
 }
 
 }  // namespace
 
-void grayPlain(const u8* rgb, u8* gray, std::size_t count) {
+void GrayPlain(const u8* rgb, u8* gray, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         gray[i] = static_cast<u8>((rgb[3 * i] + rgb[3 * i + 1] + rgb[3 * i + 2]) / 3);
 }
 
-void expandPlain(const u8* gray, u8* rgb, std::size_t count) {
+void ExpandPlain(const u8* gray, u8* rgb, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = gray[i];
 }
 
-void thresholdPlain(const u8* gray, u8* out, std::size_t count, int level) {
+void ThresholdPlain(const u8* gray, u8* out, std::size_t count, int level) {
     for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<u8>(gray[i] < level ? 0 : 255);
 }
 
-void addPlain(const u8* a, const u8* b, u8* out, std::size_t count) {
+void AddPlain(const u8* a, const u8* b, u8* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<u8>(std::min(a[i] + b[i], 255));
 }
 
-void lowPassRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
-    forRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
+void LowPassRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
+    ForRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
         const int s = u[-1] + u[0] + u[1] + m[-1] + m[0] + m[1] + d[-1] + d[0] + d[1];
         return static_cast<u8>(s / 9);
     });
 }
 
-void enhanceRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
-    forRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
+void EnhanceRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
+    ForRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
         // The magnitude is kept unclamped; only its low 8 bits show.
         return static_cast<u8>(std::abs(5 * m[0] - u[0] - m[-1] - m[1] - d[0]));
     });
 }
 
-void sobelRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
-    forRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
+void SobelRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
+    ForRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
         const int gx = (u[1] + 2 * m[1] + d[1]) - (u[-1] + 2 * m[-1] + d[-1]);
         const int gy = (d[-1] + 2 * d[0] + d[1]) - (u[-1] + 2 * u[0] + u[1]);
         const int mag = std::abs(gx) + std::abs(gy);
@@ -105,20 +105,20 @@ void sobelRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin,
     });
 }
 
-void medianRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
-    forRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
-        return median9(u[-1], u[0], u[1], m[-1], m[0], m[1], d[-1], d[0], d[1]);
+void MedianRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
+    ForRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
+        return Median9(u[-1], u[0], u[1], m[-1], m[0], m[1], d[-1], d[0], d[1]);
     });
 }
 
-void minimumRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
-    forRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
+void MinimumRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
+    ForRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
         return std::min({u[-1], u[0], u[1], m[-1], m[0], m[1], d[-1], d[0], d[1]});
     });
 }
 
-void maximumRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
-    forRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
+void MaximumRange(const u8* up, const u8* mid, const u8* down, u8* out, int begin, int end) {
+    ForRange(up, mid, down, out, begin, end, [](const u8* u, const u8* m, const u8* d) {
         return std::max({u[-1], u[0], u[1], m[-1], m[0], m[1], d[-1], d[0], d[1]});
     });
 }
@@ -127,10 +127,10 @@ void maximumRange(const u8* up, const u8* mid, const u8* down, u8* out, int begi
 
 namespace kernels {
 
-const Path& plainPath() {
-    static const Path path{"plain",          rows::grayPlain,      rows::expandPlain, rows::lowPassRow,
-                           rows::enhanceRow, rows::sobelRow,       rows::medianRow,   rows::minimumRow,
-                           rows::maximumRow, rows::thresholdPlain, rows::addPlain};
+const Path& PlainPath() {
+    static const Path path{"plain",          rows::GrayPlain,      rows::ExpandPlain, rows::LowPassRow,
+                           rows::EnhanceRow, rows::SobelRow,       rows::MedianRow,   rows::MinimumRow,
+                           rows::MaximumRow, rows::ThresholdPlain, rows::AddPlain};
     return path;
 }
 

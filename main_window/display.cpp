@@ -10,7 +10,7 @@
 
 namespace main_window {
 namespace {
-long g_conversions = 0;
+long conversionCount = 0;
 
 int Spacing(int extent)
 {
@@ -37,7 +37,7 @@ wxRect ImagePart(const wxImage& image, const wxPoint& origin, const wxRect& rect
 
 wxBitmap Convert(const wxImage& image, const wxRect& part)
 {
-    ++g_conversions;
+    ++conversionCount;
     if (part == wxRect(0, 0, image.GetWidth(), image.GetHeight()))
         return wxBitmap(image);
     // The copy keeps the mask colour and alpha, so the part draws exactly as
@@ -103,8 +103,8 @@ bool RefreshVisible(wxWindow* window, bool eraseBackground, const wxRect* rect)
     return true;
 }
 
-void BitmapCache::Draw(wxDC& dc, const wxImage& image, const wxPoint& origin,
-                       const wxRect& visible, const wxRect& paint)
+void BitmapCache::Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, const wxRect& visible,
+                       const wxRect& paint)
 {
     const wxRect wanted = ImagePart(image, origin, paint);
     if (wanted.IsEmpty())
@@ -125,7 +125,7 @@ void BitmapCache::Invalidate()
 
 long BitmapCache::TotalConversions()
 {
-    return g_conversions;
+    return conversionCount;
 }
 
 void ShowImage(wxWindow* window, wxDC& dc, const wxImage& image, BitmapCache& cache)

@@ -68,7 +68,7 @@ bool HeaderRefused(const wxString& path)
         wxStdInputStream in(file);
         const ClaimedSize size = ReadClaimedSize(in, format);
         file.SeekI(0);
-        if (!size.known || !IsOpenableSize(size.width, size.height) || size.cut_short ||
+        if (!size.known || !IsOpenableSize(size.width, size.height) || size.cutShort ||
             !MemoryFor(memory_budget::OpenBytes(size.width, size.height)))
             return true;
     }
@@ -114,12 +114,12 @@ void FreeDocument(wxImage*& pImage, wxImage*& masterImage)
     masterImage = nullptr;
 }
 
-LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
+bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
 {
     wxFileDialog* dialog = new wxFileDialog(nullptr, "Choose a file to load ...", "", "",
                                             kOpenFileWildcard, wxFD_OPEN);
-    LoadResult result = LoadResult::Cancelled;
-    if (dialog->ShowModal() == wxID_OK) {
+    const bool chosen = dialog->ShowModal() == wxID_OK;
+    if (chosen) {
         const wxString path = dialog->GetPath();
         ReplaceShown(pImage, masterImage, nullptr);
 
@@ -135,16 +135,14 @@ LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
             pImage = image;
             frame->SetTitle(path);
             frame->Refresh(true);
-            result = LoadResult::Loaded;
         } else {
             ShowFailedToOpen(frame);
-            result = LoadResult::Failed;
         }
     }
     dialog->Destroy();
-    if (result != LoadResult::Cancelled)
-        releaseFreedImageMemory();  // the replaced document's pictures
-    return result;
+    if (chosen)
+        ReleaseFreedImageMemory();  // the replaced document's pictures
+    return chosen;
 }
 
 wxImage* GrayImageOf(const wxImage* image)

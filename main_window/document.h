@@ -26,12 +26,6 @@ wxImage* GrayConversion(wxWindow* owner, const wxImage* pImage);
 // Frees both images (once if they are one object) and nulls both pointers.
 void FreeDocument(wxImage*& pImage, wxImage*& masterImage);
 
-enum class LoadResult {
-    Cancelled,  // dialog not ended with OK: nothing changed
-    Loaded,     // masterImage == pImage == the file's image; title = path; repaint asked
-    Failed,     // pImage none, masterImage and title kept, "File Failed to Open!" shown
-};
-
 // Reads the file with every registered reader, the format taken from the
 // content, without the toolkit's diagnostics. Null if it is not a plain file
 // (a pipe or a device would block or never end), if no reader can read it or
@@ -51,6 +45,9 @@ inline constexpr char kOpenFileWildcard[] =
 // File -> Open: the file dialog ("Choose a file to load ...", kOpenFileWildcard,
 // wxFD_OPEN, no parent), then the read, with the format taken from the file's
 // content (ReadImageFile). Only the program's message box reports a failure.
-LoadResult LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage);
+// Opened: masterImage == pImage == the file's image, title = path, repaint
+// asked. Failed: pImage none, masterImage and title kept, "File Failed to
+// Open!" shown. False when the dialog was not ended with OK: nothing changed.
+bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage);
 
 }  // namespace main_window

@@ -10,8 +10,8 @@
 #include <wx/toolbar.h>
 
 #include "icon_resource.h"
-#include "toolbar_pictures.h"
 #include "shared_command_ids.h"
+#include "toolbar_pictures.h"
 
 namespace main_window {
 
@@ -63,7 +63,7 @@ namespace {
 struct KeyUse {
     int flags;
     int key;
-    int first_id;
+    int firstId;
     int uses;
 };
 
@@ -101,7 +101,7 @@ int BindDuplicateAcceleratorsToFirstItem(wxFrame* frame)
     std::vector<wxAcceleratorEntry> entries;
     for (const KeyUse& use : keys)
         if (use.uses > 1)
-            entries.emplace_back(use.flags, use.key, use.first_id);
+            entries.emplace_back(use.flags, use.key, use.firstId);
     if (entries.empty())
         return 0;
     frame->SetAcceleratorTable(

@@ -9,13 +9,14 @@ class wxTopLevelWindow;
 
 namespace main_window {
 
-// 5000 "&Open...\tCtrl-O" / "Open a new Image", 5006 "E&xit\tAlt-X" / "Quit this program".
+// wxID_OPEN "&Open...\tCtrl-O" / "Open a new Image", wxID_EXIT "E&xit\tAlt-X" / "Quit this
+// program".
 void FillFileMenu(wxMenu* fileMenu);
-// 101 "&Lowpass Filter\tAlt-L" / "Lowpass Filter".
+// ID_LOWPASS "&Lowpass Filter\tAlt-L" / "Lowpass Filter".
 void AppendLowpassItem(wxMenu* filterMenu);
-// The submenu entry 100 "Fil&ters\tAlt-T" / "Filter Menu" holding filterMenu.
+// The submenu entry ID_FILTERS_MENU "Fil&ters\tAlt-T" / "Filter Menu" holding filterMenu.
 void AppendFiltersEntry(wxMenu* image_processMenu, wxMenu* filterMenu);
-// 5013 "&About...\tF1" / "Show about dialog".
+// wxID_ABOUT "&About...\tF1" / "Show about dialog".
 void FillHelpMenu(wxMenu* helpMenu);
 
 // Creates the toolbar (wxNO_BORDER | wxTB_HORIZONTAL) with tool 101 (lp_xpm,

@@ -1,9 +1,8 @@
-// Command identifiers that both programs carry.
-// 5000, 5006 and 5013 are the toolkit's named standard
-// identifiers wxID_OPEN, wxID_EXIT and wxID_ABOUT (About is 5014 in wx 3.2).
+// Command identifiers that both programs carry. Open, Exit and About use the
+// toolkit's standard identifiers wxID_OPEN, wxID_EXIT and wxID_ABOUT.
 #pragma once
 
-enum ViewerCommandId {
+enum SharedCommandId {
     ID_FILTERS_MENU = 100,  // the "Fil&ters\tAlt-T" submenu entry; no handler
     ID_LOWPASS = 101,       // Lowpass Filter: menu item, Alt-L, toolbar tool 1
     ID_UNDO = 108,          // undo: toolbar tool 2 only

@@ -16,13 +16,13 @@
 
 // The starter's static event table: 7 entries, in order.
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
-    EVT_MENU(wxID_OPEN, MyFrame::OnLoad)     // 5000
-    EVT_MENU(wxID_EXIT, MyFrame::OnQuit)     // 5006
-    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)   // 5013
-    EVT_MENU(ID_TO_GRAY, MyFrame::OnToGray)  // 200
+    EVT_MENU(wxID_OPEN, MyFrame::OnLoad)
+    EVT_MENU(wxID_EXIT, MyFrame::OnQuit)
+    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)
+    EVT_MENU(ID_TO_GRAY, MyFrame::OnToGray)
     EVT_PAINT(MyFrame::OnPaint)
-    EVT_MENU(ID_LOWPASS, MyFrame::OnFilter)  // 101
-    EVT_MENU(ID_UNDO, MyFrame::OnFilter)     // 108
+    EVT_MENU(ID_LOWPASS, MyFrame::OnFilter)
+    EVT_MENU(ID_UNDO, MyFrame::OnFilter)
 wxEND_EVENT_TABLE()
 
 MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style)
@@ -79,7 +79,7 @@ void MyFrame::OnAbout(wxCommandEvent&)
 
 void MyFrame::OnLoad(wxCommandEvent&)
 {
-    if (main_window::LoadDocument(this, pImage, masterImage) != main_window::LoadResult::Cancelled)
+    if (main_window::LoadDocument(this, pImage, masterImage))
         shownBitmap_.Invalidate();
 }
 
@@ -115,8 +115,8 @@ void MyFrame::OnFilter(wxCommandEvent& event)
     }
     const wxImage* source = event.GetId() == ID_UNDO ? masterImage : pImage;
     wxImage* filtered = nullptr;
-    bool failed =
-        !main_window::MemoryFor(memory_budget::FilterBytes(source->GetWidth(), source->GetHeight()));
+    bool failed = !main_window::MemoryFor(
+        memory_budget::FilterBytes(source->GetWidth(), source->GetHeight()));
     if (!failed) {
         try {
             if (event.GetId() == ID_LOWPASS)

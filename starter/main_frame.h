@@ -1,6 +1,6 @@
 // The starter's main window: open, show, Lowpass, undo, About.
-// Its command identifiers are 100, 101, 108, 200 (shared_command_ids.h) and wxID_OPEN,
-// wxID_EXIT, wxID_ABOUT for 5000, 5006, 5013.
+// Its command identifiers come from shared_command_ids.h, and wxID_OPEN,
+// wxID_EXIT and wxID_ABOUT.
 #pragma once
 
 #include <wx/frame.h>

@@ -1,9 +1,6 @@
-// Every command identifier of the workbench, once. The ones the
-// starter shares (100, 101, 108, 200) come from shared_command_ids.h.
-//
-//   5000 Open  -> wxID_OPEN    5006 Exit -> wxID_EXIT
-//   5013 About -> wxID_ABOUT (the toolkit's named standard identifiers; About
-//                 is 5014 in wxWidgets 3.2, where 5013 is Print Preview)
+// Every command identifier of the workbench, once. The ones the starter
+// shares come from shared_command_ids.h; Open, Exit and About are the
+// toolkit's wxID_OPEN, wxID_EXIT and wxID_ABOUT.
 #pragma once
 
 #include "shared_command_ids.h"

@@ -9,14 +9,6 @@
 #include "messages.h"
 #include "polygon.h"
 
-namespace {
-
-// On wxGTK mouse positions and drawing coordinates share one origin below the
-// toolbar, so a vertex is stored where it was clicked.
-constexpr int kClickToDrawingY = 0;
-
-}  // namespace
-
 void MyFrame::OnAreaCalculation(wxCommandEvent& WXUNUSED(event))
 {
     bAreaCalculation = !bAreaCalculation;
@@ -48,10 +40,12 @@ void MyFrame::OnRButton(wxMouseEvent& event)
     if (areaindex >= polygon::kPointCapacity)
         return;  // the store never grows; the repaint on its way closes the polygon
 
-    const wxPoint stored(click.x, click.y + kClickToDrawingY);
+    // On wxGTK mouse positions and drawing coordinates share one origin below
+    // the toolbar, so a vertex is stored where it was clicked.
+    const wxPoint stored = click;
     areaborder[areaindex] = stored;
     if (areaindex > 0)
-        dist = polygon::distanceToFirst(stored, areaborder[0]);
+        dist = polygon::DistanceToFirst(stored, areaborder[0]);
     // Count the point before writing the status bar: on wxGTK that write can
     // run a pending repaint, whose close check must see the point.
     ++areaindex;
@@ -61,7 +55,7 @@ void MyFrame::OnRButton(wxMouseEvent& event)
 
 void MyFrame::PaintCloseCheck()
 {
-    const polygon::CloseCheck check = polygon::closeCheck(bleftDown, dist, areaindex, pointNumber);
+    const polygon::CloseCheck check = polygon::CheckClose(bleftDown, dist, areaindex, pointNumber);
     pointNumber = check.pointNumber;
     if (check.reportDistance)
         SetStatusText(wxString::Format("The distance is %d", check.reportedDistance), 0);
@@ -70,7 +64,7 @@ void MyFrame::PaintCloseCheck()
 void MyFrame::PaintPolygon(wxPaintDC& dc)
 {
     drawnOutline_ = DrawnOutline();
-    const polygon::PolygonPhase phase = polygon::polygonPhase(areaindex, pointNumber);
+    const polygon::PolygonPhase phase = polygon::PolygonPhaseOf(areaindex, pointNumber);
     if (phase == polygon::PolygonPhase::Nothing)
         return;
 
@@ -79,7 +73,7 @@ void MyFrame::PaintPolygon(wxPaintDC& dc)
     for (int i = 0; i < areaindex; ++i)
         outline.points[i] =
             wxPoint(dc.LogicalToDeviceX(areaborder[i].x), dc.LogicalToDeviceY(areaborder[i].y));
-    switch (polygon::outlinePen(bRed, bGreen, bCyan)) {
+    switch (polygon::OutlinePenFor(bRed, bGreen, bCyan)) {
     case polygon::OutlinePen::Red: outline.pen = wxRED_PEN; break;
     case polygon::OutlinePen::Green: outline.pen = wxGREEN_PEN; break;
     case polygon::OutlinePen::Cyan: outline.pen = wxCYAN_PEN; break;
@@ -90,10 +84,10 @@ void MyFrame::PaintPolygon(wxPaintDC& dc)
     if (!outline.closed)
         return;
 
-    const int area = polygon::polygonArea(areaborder, pointNumber);
+    const int area = polygon::PolygonArea(areaborder, pointNumber);
     SetStatusText(wxString::Format("The area is %d", area), 1);
 
-    const polygon::ResetState reset = polygon::resetAfterClose(bleftDown);
+    const polygon::ResetState reset = polygon::ResetAfterClose(bleftDown);
     areaindex = reset.areaindex;
     bleftDown = reset.bleftDown;
     bRed = reset.bRed;

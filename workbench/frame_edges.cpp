@@ -56,7 +56,7 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     try {
         std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(width) * height]);
         wxImage2grayBuffer(pImage, gray.get());
-        path = edge_walk::walkEdge(gray.get(), width, height, startX, startY);
+        path = edge_walk::WalkEdge(gray.get(), width, height, startX, startY);
         // Room for the new path now: a reserve that fails leaves the overlay as it was.
         followerPath_.reserve(followerPath_.size() + path.size());
     } catch (const std::bad_alloc&) {
@@ -136,7 +136,7 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
             strength.reset(new int[pixels]);
             angle.reset(new int[pixels]);
             wxImage2grayBuffer(pImage, pTemp.get());
-            edge_maps::computeEdgeMaps(pTemp.get(), width, height, strength.get(), angle.get());
+            edge_maps::ComputeEdgeMaps(pTemp.get(), width, height, strength.get(), angle.get());
         }
         angleImage.reset(colorBuffer2wxImage(angle.get(), width, height));
         strengthImage.reset(grayBuffer2wxImage(strength.get(), width, height));

@@ -5,7 +5,6 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-
 #include "command_ids.h"
 #include "document.h"
 #include "frame_parts.h"
@@ -16,28 +15,28 @@
 // The static event table: 22 entries, in their fixed order.
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
-    EVT_MENU(wxID_OPEN, MyFrame::OnLoad)                    //  1  5000
-    EVT_MENU(wxID_EXIT, MyFrame::OnQuit)                    //  2  5006
-    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)                  //  3  5013
-    EVT_MENU(ID_TO_GRAY, MyFrame::OnToGray)                 //  4  200
-    EVT_PAINT(MyFrame::OnPaint)                             //  5
-    EVT_MENU(ID_LOWPASS, MyFrame::OnFilter)                 //  6  101
-    EVT_MENU(ID_ENHANCE, MyFrame::OnFilter)                 //  7  102
-    EVT_MENU(ID_SOBEL, MyFrame::OnFilter)                   //  8  103
-    EVT_MENU(ID_BINARY, MyFrame::OnFilter)                  //  9  104
-    EVT_MENU(ID_MEDIAN, MyFrame::OnFilter)                  // 10  105
-    EVT_MENU(ID_MINIMUM, MyFrame::OnFilter)                 // 11  106
-    EVT_MENU(ID_MAXIMUM, MyFrame::OnFilter)                 // 12  107
-    EVT_MENU(ID_ADD, MyFrame::OnFilter)                     // 13  109
-    EVT_MENU(ID_UNDO, MyFrame::OnFilter)                    // 14  108
-    EVT_MENU(ID_RED, MyFrame::OnColorChange)                // 15  405
-    EVT_MENU(ID_GREEN, MyFrame::OnColorChange)              // 16  406
-    EVT_MENU(ID_CYAN, MyFrame::OnColorChange)               // 17  407
-    EVT_MENU(ID_EDGE_TRACER, MyFrame::OnET)                 // 18  500
-    EVT_MENU(ID_EDGE_FOLLOWER, MyFrame::OnbEF)              // 19  800
-    EVT_RIGHT_DOWN(MyFrame::OnRButton)                      // 20
-    EVT_LEFT_DOWN(MyFrame::OnLButton)                       // 21
-    EVT_MENU(ID_AREA_CALCULATION, MyFrame::OnAreaCalculation)  // 22  300
+    EVT_MENU(wxID_OPEN, MyFrame::OnLoad)
+    EVT_MENU(wxID_EXIT, MyFrame::OnQuit)
+    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)
+    EVT_MENU(ID_TO_GRAY, MyFrame::OnToGray)
+    EVT_PAINT(MyFrame::OnPaint)
+    EVT_MENU(ID_LOWPASS, MyFrame::OnFilter)
+    EVT_MENU(ID_ENHANCE, MyFrame::OnFilter)
+    EVT_MENU(ID_SOBEL, MyFrame::OnFilter)
+    EVT_MENU(ID_BINARY, MyFrame::OnFilter)
+    EVT_MENU(ID_MEDIAN, MyFrame::OnFilter)
+    EVT_MENU(ID_MINIMUM, MyFrame::OnFilter)
+    EVT_MENU(ID_MAXIMUM, MyFrame::OnFilter)
+    EVT_MENU(ID_ADD, MyFrame::OnFilter)
+    EVT_MENU(ID_UNDO, MyFrame::OnFilter)
+    EVT_MENU(ID_RED, MyFrame::OnColorChange)
+    EVT_MENU(ID_GREEN, MyFrame::OnColorChange)
+    EVT_MENU(ID_CYAN, MyFrame::OnColorChange)
+    EVT_MENU(ID_EDGE_TRACER, MyFrame::OnET)
+    EVT_MENU(ID_EDGE_FOLLOWER, MyFrame::OnbEF)
+    EVT_RIGHT_DOWN(MyFrame::OnRButton)
+    EVT_LEFT_DOWN(MyFrame::OnLButton)
+    EVT_MENU(ID_AREA_CALCULATION, MyFrame::OnAreaCalculation)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -167,7 +166,7 @@ void MyFrame::OnAbout(wxCommandEvent&)
 
 void MyFrame::OnLoad(wxCommandEvent&)
 {
-    if (main_window::LoadDocument(this, pImage, masterImage) != main_window::LoadResult::Cancelled)
+    if (main_window::LoadDocument(this, pImage, masterImage))
         shownBitmap_.Invalidate();
 }
 
@@ -183,7 +182,8 @@ void MyFrame::OnToGray(wxCommandEvent&)
 void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
 {
     followerPaintPending_ = false;
-    fullRepaintPending_ = main_window::RefreshVisible(this, eraseBackground, rect) || fullRepaintPending_;
+    fullRepaintPending_ =
+        main_window::RefreshVisible(this, eraseBackground, rect) || fullRepaintPending_;
 }
 
 void MyFrame::NoteClientSizeAsked(const wxSize& size)

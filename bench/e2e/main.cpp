@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     if (sizes.empty() && largeSizes.empty()) sizes = kSizes;
 
     // As the program does at start-up, so that the library's own times are taken the same way.
-    tuneAllocatorForImages();
+    TuneAllocatorForImages();
     wxInitializer toolkit;
     wxInitAllImageHandlers();
     char dir[] = "/tmp/e2e-latency-XXXXXX";

@@ -31,7 +31,7 @@ EdgePictures edgePictures(const wxImage& shown) {
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const std::unique_ptr<int[]> gray(new int[pixels]), strength(new int[pixels]), angle(new int[pixels]);
     wxImage2grayBuffer(&shown, gray.get());
-    edge_maps::computeEdgeMaps(gray.get(), width, height, strength.get(), angle.get());
+    edge_maps::ComputeEdgeMaps(gray.get(), width, height, strength.get(), angle.get());
     return {std::unique_ptr<wxImage>(grayBuffer2wxImage(strength.get(), width, height)),
             std::unique_ptr<wxImage>(colorBuffer2wxImage(angle.get(), width, height))};
 }
@@ -39,7 +39,7 @@ EdgePictures edgePictures(const wxImage& shown) {
 std::vector<edge_walk::Pixel> walkFrom(const wxImage& shown, Point start) {
     const std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(shown.GetWidth()) * shown.GetHeight()]);
     wxImage2grayBuffer(&shown, gray.get());
-    return edge_walk::walkEdge(gray.get(), shown.GetWidth(), shown.GetHeight(), start.x, start.y);
+    return edge_walk::WalkEdge(gray.get(), shown.GetWidth(), shown.GetHeight(), start.x, start.y);
 }
 
 }  // namespace

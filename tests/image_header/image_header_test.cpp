@@ -40,7 +40,7 @@ TEST(ClaimedSize, MatchesWhatTheToolkitsWritersMake)
         }
         const ClaimedSize size = Read(Encode(written, type), format);
         EXPECT_TRUE(size.known);
-        EXPECT_FALSE(size.cut_short);
+        EXPECT_FALSE(size.cutShort);
         EXPECT_EQ(size.width, 37);
         EXPECT_EQ(size.height, 23);
     }

@@ -29,10 +29,10 @@ Bytes Bmp(int w, int h, unsigned bpp, unsigned offset, unsigned info = 40, unsig
 
 // A TGA header: image type, colour map type and bits, the origin and size, depth.
 Bytes Tga(unsigned type, unsigned w, unsigned h, unsigned bpp, unsigned id_length = 0,
-          unsigned map = 0, unsigned map_entries = 0, unsigned map_bits = 0, unsigned x0 = 0)
+          unsigned map = 0, unsigned map_entries = 0, unsigned mapBits = 0, unsigned x0 = 0)
 {
     return Bytes{char(id_length), char(map), char(type)} + Le16(0) + Le16(map_entries) +
-           Bytes(1, char(map_bits)) + Le16(x0) + Le16(0) + Le16(w) + Le16(h) +
+           Bytes(1, char(mapBits)) + Le16(x0) + Le16(0) + Le16(w) + Le16(h) +
            Bytes{char(bpp), '\x20'} + Bytes(id_length, 'i');
 }
 
@@ -84,9 +84,9 @@ TEST(RawPixels, AFileOneByteShortOfItsPixelsIsCutShort)
         SCOPED_TRACE(c.name);
         const image_header::ClaimedSize whole = Read(c.whole, c.format);
         EXPECT_TRUE(whole.known);
-        EXPECT_FALSE(whole.cut_short);
-        EXPECT_TRUE(Read(c.whole.substr(0, c.whole.size() - 1), c.format).cut_short);
-        EXPECT_FALSE(Read(c.whole + "\n", c.format).cut_short);
+        EXPECT_FALSE(whole.cutShort);
+        EXPECT_TRUE(Read(c.whole.substr(0, c.whole.size() - 1), c.format).cutShort);
+        EXPECT_FALSE(Read(c.whole + "\n", c.format).cutShort);
         // Exactly enough for the reader itself.
         wxMemoryInputStream in(c.whole.data(), c.whole.size());
         wxImage image;
@@ -172,7 +172,7 @@ TEST(RawPixels, CompressedPixelsAreLeftToTheReader)
         const image_header::ClaimedSize size = Read(bytes, format);
         EXPECT_TRUE(size.known);
         EXPECT_EQ(size.width, 64);
-        EXPECT_FALSE(size.cut_short);
+        EXPECT_FALSE(size.cutShort);
     }
 }
 

@@ -15,7 +15,7 @@ TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
 #endif
-    ASSERT_TRUE(tuneAllocatorForImages());
+    ASSERT_TRUE(TuneAllocatorForImages());
     constexpr std::size_t kPicture = 3u * 4000 * 3000;
 
     const struct mallinfo2 before = mallinfo2();
@@ -53,7 +53,7 @@ TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
 #endif
-    ASSERT_TRUE(tuneAllocatorForImages());
+    ASSERT_TRUE(TuneAllocatorForImages());
     constexpr std::size_t kPicture = 3u * 4000 * 3000;
     void* picture = std::malloc(kPicture);
     ASSERT_NE(picture, nullptr);
@@ -65,7 +65,6 @@ TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack) {
     const long kept = residentBytes();
     ASSERT_GE(kept, holding - static_cast<long>(kPicture) / 2) << "the heap gave the picture back";
 
-    releaseFreedImageMemory();
-    EXPECT_LE(residentBytes(), kept - static_cast<long>(kPicture) / 2)
-        << "the freed picture is still resident";
+    ReleaseFreedImageMemory();
+    EXPECT_LE(residentBytes(), kept - static_cast<long>(kPicture) / 2) << "the freed picture is still resident";
 }

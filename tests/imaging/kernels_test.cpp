@@ -20,7 +20,7 @@ using testutil::SameImage;
 namespace {
 
 const kernels::Path* pathNamed(const std::string& name) {
-    return name == "avx2" ? kernels::avx2Path() : &kernels::plainPath();
+    return name == "avx2" ? kernels::Avx2Path() : &kernels::PlainPath();
 }
 
 class KernelPath : public ::testing::TestWithParam<std::string> {
@@ -33,22 +33,22 @@ protected:
 
     Rgb filter(Filter3x3 f, const Rgb& in) const {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
-        kernels::filterRgb(path(), f, in.data.data(), out.data.data(), in.width, in.height);
+        kernels::FilterRgb(path(), f, in.data.data(), out.data.data(), in.width, in.height);
         return out;
     }
     Rgb threshold(const Rgb& in, int level) const {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
-        kernels::thresholdRgb(path(), in.data.data(), out.data.data(), in.width, in.height, level);
+        kernels::ThresholdRgb(path(), in.data.data(), out.data.data(), in.width, in.height, level);
         return out;
     }
     Rgb gray(const Rgb& in) const {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
-        kernels::grayRgb(path(), in.data.data(), out.data.data(), in.data.size() / 3);
+        kernels::GrayRgb(path(), in.data.data(), out.data.data(), in.data.size() / 3);
         return out;
     }
     Rgb add(const Rgb& a, const Rgb& b) const {
         Rgb out{a.width, a.height, std::vector<std::uint8_t>(a.data.size(), 0xAB)};
-        kernels::addRgb(path(), a.data.data(), b.data.data(), out.data.data(), a.data.size() / 3);
+        kernels::AddRgb(path(), a.data.data(), b.data.data(), out.data.data(), a.data.size() / 3);
         return out;
     }
 
@@ -164,16 +164,16 @@ INSTANTIATE_TEST_SUITE_P(Paths, KernelPath, ::testing::Values("plain", "avx2"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(KernelDispatch, PicksAvx2WhenTheProcessorHasIt) {
-    const kernels::Path& active = kernels::activePath();
+    const kernels::Path& active = kernels::ActivePath();
 #if defined(__x86_64__)
     // Every x86-64 build carries the AVX2 path.
     if (__builtin_cpu_supports("avx2")) {
-        EXPECT_EQ(&active, kernels::avx2Path()) << "running " << active.name;
+        EXPECT_EQ(&active, kernels::Avx2Path()) << "running " << active.name;
         return;
     }
 #endif
-    EXPECT_EQ(kernels::avx2Path(), nullptr);
-    EXPECT_EQ(&active, &kernels::plainPath());
+    EXPECT_EQ(kernels::Avx2Path(), nullptr);
+    EXPECT_EQ(&active, &kernels::PlainPath());
 }
 
 TEST(GrayPlanes, FiltersAndThresholdMatchTheReference) {
@@ -182,17 +182,17 @@ TEST(GrayPlanes, FiltersAndThresholdMatchTheReference) {
     for (auto [w, h] : {std::pair{1, 1}, {2, 5}, {3, 3}, {37, 11}, {70, 4}}) {
         const Rgb in = testutil::random(w, h, testutil::Kind::Gray, rng);
         std::vector<std::uint8_t> plane(static_cast<size_t>(w) * h), out(plane.size());
-        kernels::rgbToGray(in.data.data(), plane.data(), plane.size());
+        kernels::RgbToGray(in.data.data(), plane.data(), plane.size());
         auto asRgb = [&](const std::vector<std::uint8_t>& g) {
             Rgb r{w, h, std::vector<std::uint8_t>(3 * g.size())};
-            kernels::grayToRgb(g.data(), r.data.data(), g.size());
+            kernels::GrayToRgb(g.data(), r.data.data(), g.size());
             return r;
         };
-        kernels::filter3x3(Filter3x3::Median, plane.data(), out.data(), w, h);
+        kernels::FilterGrayPlane(Filter3x3::Median, plane.data(), out.data(), w, h);
         EXPECT_TRUE(SameImage(asRgb(out), reference::nonLinear(in, 105))) << w << "x" << h;
-        kernels::filter3x3(Filter3x3::Sobel, plane.data(), out.data(), w, h);
+        kernels::FilterGrayPlane(Filter3x3::Sobel, plane.data(), out.data(), w, h);
         EXPECT_TRUE(SameImage(asRgb(out), reference::sobel(in))) << w << "x" << h;
-        kernels::threshold(plane.data(), out.data(), w, h, 100);
+        kernels::ThresholdGrayPlane(plane.data(), out.data(), w, h, 100);
         EXPECT_TRUE(SameImage(asRgb(out), reference::binary(in, 100))) << w << "x" << h;
     }
 }

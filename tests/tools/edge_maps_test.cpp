@@ -20,7 +20,7 @@ struct Maps {
 
 Maps trace(const std::vector<int>& gray, int width, int height) {
     Maps m{std::vector<int>(gray.size(), -777), std::vector<int>(gray.size(), -777)};
-    edge_maps::computeEdgeMaps(gray.data(), width, height, m.strength.data(), m.angle.data());
+    edge_maps::ComputeEdgeMaps(gray.data(), width, height, m.strength.data(), m.angle.data());
     return m;
 }
 
@@ -45,7 +45,7 @@ TEST(TracerAngle, IntegerQuotientCases) {
         {3, 2, 0},    {1, 2, 1},     {-7, 1, 2}, {-8, 1, 3}, {-8, -1, -3}, {-7, -1, -2}, {0, -1020, -1}, {0, 1020, 1},
         {1020, 0, 0}, {-1020, 0, 0}, {0, 0, 0},  {2, -3, 0}, {2, -4, -1},  {-1, 1, 2},   {-1, -1, -2},
     };
-    for (const Case& c : cases) EXPECT_EQ(edge_maps::angleMapValue(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
+    for (const Case& c : cases) EXPECT_EQ(edge_maps::AngleMapValue(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
     // The two neighbours of 3 in the second case, against the formula.
     EXPECT_LT(tools_reference::tracerAngle(-7, 1), 3.0);
     EXPECT_GT(tools_reference::tracerAngle(-8, 1), 3.0);
@@ -55,13 +55,13 @@ TEST(TracerAngle, AgreesWithTheArcTangentFormulaEverywhere) {
     // Every edge vector a gray image can produce, plus far-out ones.
     for (int ex = -1020; ex <= 1020; ++ex)
         for (int ey = -1020; ey <= 1020; ++ey)
-            ASSERT_EQ(edge_maps::angleMapValue(ex, ey), static_cast<int>(tools_reference::tracerAngle(ex, ey)))
+            ASSERT_EQ(edge_maps::AngleMapValue(ex, ey), static_cast<int>(tools_reference::tracerAngle(ex, ey)))
                 << ex << "," << ey;
     const int far[] = {INT_MAX, INT_MAX / 2, 100000, 8001,  8000,  7999,    1000,        1,          0,
                        -1,      -1000,       -7999,  -8000, -8001, -100000, INT_MIN / 2, INT_MIN + 1};
     for (int ex : far)
         for (int ey : far)
-            ASSERT_EQ(edge_maps::angleMapValue(ex, ey), static_cast<int>(tools_reference::tracerAngle(ex, ey)))
+            ASSERT_EQ(edge_maps::AngleMapValue(ex, ey), static_cast<int>(tools_reference::tracerAngle(ex, ey)))
                 << ex << "," << ey;
 }
 

@@ -44,7 +44,7 @@ Gray verticalStep(int width, int height, int split, int left, int right) {
 }
 
 std::vector<Pixel> walk(const Gray& img, int x, int y) {
-    return edge_walk::walkEdge(img.values.data(), img.width, img.height, x, y);
+    return edge_walk::WalkEdge(img.values.data(), img.width, img.height, x, y);
 }
 
 std::vector<Pixel> column(int x, int fromY, int toY) {
@@ -83,9 +83,9 @@ TEST(EdgeAngle, IntegerQuotientCases) {
         {0, 0, 0.0f},
         {1020, 0, 0.0f},
     };
-    for (const Case& c : cases) EXPECT_EQ(edge_walk::edgeAngle(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
+    for (const Case& c : cases) EXPECT_EQ(edge_walk::EdgeAngle(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
     // Extreme vectors must not trap in the quotient.
-    EXPECT_EQ(edge_walk::edgeAngle(INT_MIN, -1), static_cast<float>(-kPi / 2 - std::atan(2147483648.0)));
+    EXPECT_EQ(edge_walk::EdgeAngle(INT_MIN, -1), static_cast<float>(-kPi / 2 - std::atan(2147483648.0)));
 }
 
 TEST(DirectionClass, BySignsWithTheZeroVectorNorth) {
@@ -94,11 +94,11 @@ TEST(DirectionClass, BySignsWithTheZeroVectorNorth) {
         int Ex, Ey;
         dir want;
     };
-    const Case cases[] = {{0, 4, N},    {3, 9, NE}, {7, 0, E},   {1, -1, SE}, {0, -2, S},
-                          {-5, -5, SW}, {-1, 0, W}, {-8, 1, NW}, {0, 0, N}};
-    for (const Case& c : cases) EXPECT_EQ(directionClass(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
-    EXPECT_EQ(static_cast<int>(N), 0);
-    EXPECT_EQ(static_cast<int>(NW), 7);
+    const Case cases[] = {{0, 4, dir::N},    {3, 9, dir::NE}, {7, 0, dir::E},   {1, -1, dir::SE}, {0, -2, dir::S},
+                          {-5, -5, dir::SW}, {-1, 0, dir::W}, {-8, 1, dir::NW}, {0, 0, dir::N}};
+    for (const Case& c : cases) EXPECT_EQ(DirectionClass(c.Ex, c.Ey), c.want) << c.Ex << "," << c.Ey;
+    EXPECT_EQ(static_cast<int>(dir::N), 0);
+    EXPECT_EQ(static_cast<int>(dir::NW), 7);
 }
 
 TEST(TurnTable, EveryClassAgainstEveryNeighbour) {
@@ -110,60 +110,60 @@ TEST(TurnTable, EveryClassAgainstEveryNeighbour) {
     const int steps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (int d = 0; d < 8; ++d)
         for (int c = 0; c < 8; ++c)
-            EXPECT_EQ(edge_walk::turn(static_cast<edge_walk::dir>(d), steps[c][0], steps[c][1]), want[d][c])
+            EXPECT_EQ(edge_walk::Turn(static_cast<edge_walk::dir>(d), steps[c][0], steps[c][1]), want[d][c])
                 << "class " << d << ", neighbour (" << steps[c][0] << "," << steps[c][1] << ")";
 }
 
 TEST(CostTerms, TurnTermScalesInSinglePrecision) {
     using namespace edge_walk;
-    EXPECT_EQ(turnTerm(E, 1, 0), 0.0f);
-    EXPECT_EQ(turnTerm(E, 1, 1), 1024.0f / 3.0f);
-    EXPECT_EQ(turnTerm(E, 0, 1), 2048.0f / 3.0f);
-    EXPECT_EQ(turnTerm(E, -1, 0), 1024.0f);
+    EXPECT_EQ(TurnTerm(dir::E, 1, 0), 0.0f);
+    EXPECT_EQ(TurnTerm(dir::E, 1, 1), 1024.0f / 3.0f);
+    EXPECT_EQ(TurnTerm(dir::E, 0, 1), 2048.0f / 3.0f);
+    EXPECT_EQ(TurnTerm(dir::E, -1, 0), 1024.0f);
 }
 
 TEST(CostTerms, AngleChangeTerm) {
-    using edge_walk::angleChangeTerm;
+    using edge_walk::AngleChangeTerm;
     const float quarter = static_cast<float>(kPi / 4), half = static_cast<float>(kPi / 2);
-    EXPECT_EQ(angleChangeTerm(quarter, 0.0f), 256.0f);
-    EXPECT_EQ(angleChangeTerm(0.0f, quarter), 256.0f);
-    EXPECT_EQ(angleChangeTerm(half, 0.0f), 512.0f);
-    EXPECT_EQ(angleChangeTerm(0.5f, 0.5f), 0.0f);
+    EXPECT_EQ(AngleChangeTerm(quarter, 0.0f), 256.0f);
+    EXPECT_EQ(AngleChangeTerm(0.0f, quarter), 256.0f);
+    EXPECT_EQ(AngleChangeTerm(half, 0.0f), 512.0f);
+    EXPECT_EQ(AngleChangeTerm(0.5f, 0.5f), 0.0f);
     // float(pi) lies just above pi, so the difference is folded below 1024.
-    const float opposite = angleChangeTerm(3.1415927f, 0.0f);
+    const float opposite = AngleChangeTerm(3.1415927f, 0.0f);
     EXPECT_LT(opposite, 1024.0f);
     EXPECT_GT(opposite, 1023.99f);
     // West against a little south of west: a difference near 2 pi folds to a small one.
-    const float wrapped = angleChangeTerm(3.1415927f, static_cast<float>(-kPi / 2 - std::atan(7.0)));
+    const float wrapped = AngleChangeTerm(3.1415927f, static_cast<float>(-kPi / 2 - std::atan(7.0)));
     EXPECT_LT(wrapped, 50.0f);
 }
 
 TEST(CostTerms, StrengthTermFromTheGradient) {
     const Gray flatImg = flat(5, 5, 77);
-    const auto still = edge_walk::gradientAt(flatImg.values.data(), 5, 2, 2);
+    const auto still = edge_walk::GradientAt(flatImg.values.data(), 5, 2, 2);
     EXPECT_EQ(still.Gx, 0);
     EXPECT_EQ(still.Gy, 0);
-    EXPECT_EQ(edge_walk::edgeAngle(still.Gy, -still.Gx), 0.0f);
-    EXPECT_EQ(edge_walk::directionClass(still.Gy, -still.Gx), edge_walk::N);
-    EXPECT_EQ(edge_walk::strengthTerm(still.Gx, still.Gy), 1024.0f);
+    EXPECT_EQ(edge_walk::EdgeAngle(still.Gy, -still.Gx), 0.0f);
+    EXPECT_EQ(edge_walk::DirectionClass(still.Gy, -still.Gx), edge_walk::dir::N);
+    EXPECT_EQ(edge_walk::StrengthTerm(still.Gx, still.Gy), 1024.0f);
 
     const Gray step = verticalStep(5, 5, 2, 0, 255);
-    const auto across = edge_walk::gradientAt(step.values.data(), 5, 2, 2);
+    const auto across = edge_walk::GradientAt(step.values.data(), 5, 2, 2);
     EXPECT_EQ(across.Gx, 1020);
     EXPECT_EQ(across.Gy, 0);
-    EXPECT_EQ(edge_walk::strengthTerm(across.Gx, across.Gy), 4.0f);
+    EXPECT_EQ(edge_walk::StrengthTerm(across.Gx, across.Gy), 4.0f);
 
     Gray rows = flat(5, 5, 0);  // Gy grows downward
     for (int x = 0; x < 5; ++x) rows.at(x, 3) = 10;
-    EXPECT_EQ(edge_walk::gradientAt(rows.values.data(), 5, 2, 2).Gy, 40);
-    EXPECT_EQ(edge_walk::strengthTerm(3 * 256, 4 * 256), 256.0f);  // strength 1280 lies above 1024
+    EXPECT_EQ(edge_walk::GradientAt(rows.values.data(), 5, 2, 2).Gy, 40);
+    EXPECT_EQ(edge_walk::StrengthTerm(3 * 256, 4 * 256), 256.0f);  // strength 1280 lies above 1024
 }
 
 TEST(CostTerms, NeighbourCostSumsInOrderInSinglePrecision) {
     // Either small term alone vanishes against 1024 in float; together they would not.
-    EXPECT_EQ(edge_walk::neighbourCost(1024.0f, 4e-5f, 4e-5f), 1024.0f);
+    EXPECT_EQ(edge_walk::NeighbourCost(1024.0f, 4e-5f, 4e-5f), 1024.0f);
     EXPECT_GT(1024.0f + (4e-5f + 4e-5f), 1024.0f);
-    EXPECT_EQ(edge_walk::neighbourCost(4.0f, 512.0f, 1024.0f / 3.0f), 4.0f + 512.0f + 1024.0f / 3.0f);
+    EXPECT_EQ(edge_walk::NeighbourCost(4.0f, 512.0f, 1024.0f / 3.0f), 4.0f + 512.0f + 1024.0f / 3.0f);
 }
 
 // ---- whole walks on hand-made images ------------------------------------------
@@ -201,12 +201,12 @@ TEST(EdgeWalk, EqualCostsGoToTheLaterNeighbour) {
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 11; ++x)
             if (std::abs(x - 5) >= 2) img.at(x, y) = 255;
-    const auto left = edge_walk::gradientAt(img.values.data(), 11, 4, 7);
-    const auto right = edge_walk::gradientAt(img.values.data(), 11, 6, 7);
+    const auto left = edge_walk::GradientAt(img.values.data(), 11, 4, 7);
+    const auto right = edge_walk::GradientAt(img.values.data(), 11, 6, 7);
     auto cost = [](edge_walk::Gradient g, int a, int b) {
-        return edge_walk::neighbourCost(edge_walk::strengthTerm(g.Gx, g.Gy),
-                                        edge_walk::angleChangeTerm(edge_walk::edgeAngle(g.Gy, -g.Gx), 0.0f),
-                                        edge_walk::turnTerm(edge_walk::N, a, b));
+        return edge_walk::NeighbourCost(edge_walk::StrengthTerm(g.Gx, g.Gy),
+                                        edge_walk::AngleChangeTerm(edge_walk::EdgeAngle(g.Gy, -g.Gx), 0.0f),
+                                        edge_walk::TurnTerm(edge_walk::dir::N, a, b));
     };
     ASSERT_EQ(cost(left, -1, 1), cost(right, 1, 1));
     ASSERT_LT(cost(right, 1, 1), 1024.0f);  // cheaper than going straight on along the flat centre
@@ -225,7 +225,7 @@ TEST(EdgeWalk, StartsOutsideTheBandGiveNoPath) {
     for (const Gray& tiny : {flat(4, 4, 9), flat(4, 50, 9), flat(50, 4, 9), flat(1, 1, 9)})
         for (int y = 0; y < tiny.height; ++y)
             for (int x = 0; x < tiny.width; ++x) EXPECT_TRUE(walk(tiny, x, y).empty());
-    EXPECT_TRUE(edge_walk::walkEdge(nullptr, 10, 10, 4, 4).empty());
+    EXPECT_TRUE(edge_walk::WalkEdge(nullptr, 10, 10, 4, 4).empty());
 }
 
 TEST(EdgeWalk, CornerOfTheBandIsVisitedFirst) {
@@ -273,7 +273,7 @@ TEST(EdgeWalk, MatchesThePlainWalkOnRandomImages) {
                 for (int start = 0; start < 8; ++start) {
                     const int x = static_cast<int>(rng() % (w + 2)) - 1, y = static_cast<int>(rng() % (h + 2)) - 1;
                     const auto model = tools_reference::walk(gray, w, h, x, y);
-                    const auto path = edge_walk::walkEdge(gray.data(), w, h, x, y);
+                    const auto path = edge_walk::WalkEdge(gray.data(), w, h, x, y);
                     ASSERT_EQ(path, fromReference(model.path))
                         << w << "x" << h << " kind " << static_cast<int>(kind) << " from " << x << "," << y;
                     longest = std::max(longest, path.size());

@@ -58,7 +58,7 @@ int modelArea(const std::vector<Pt>& pts) {
     return static_cast<int>(std::llabs(sumHalves) / 2);
 }
 
-int area(const std::vector<Pt>& pts) { return polygon::polygonArea(pts.data(), static_cast<int>(pts.size())); }
+int area(const std::vector<Pt>& pts) { return polygon::PolygonArea(pts.data(), static_cast<int>(pts.size())); }
 
 std::vector<Pt> reversed(std::vector<Pt> pts) { return {pts.rbegin(), pts.rend()}; }
 
@@ -76,26 +76,26 @@ const std::vector<Pt> kScenario = {{50, 50}, {150, 50}, {150, 101}, {51, 52}};
 
 TEST(PolygonDistance, ScenarioDistancesAndCloseAtTheLastPoint) {
     const Pt first = kScenario[0];
-    EXPECT_DOUBLE_EQ(polygon::distanceToFirst(kScenario[1], first), 100.0);
-    EXPECT_DOUBLE_EQ(polygon::distanceToFirst(kScenario[2], first), std::sqrt(100.0 * 100.0 + 51.0 * 51.0));
-    EXPECT_EQ(static_cast<int>(polygon::distanceToFirst(kScenario[2], first)), 112);
-    const double last = polygon::distanceToFirst(kScenario[3], first);
+    EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(kScenario[1], first), 100.0);
+    EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(kScenario[2], first), std::sqrt(100.0 * 100.0 + 51.0 * 51.0));
+    EXPECT_EQ(static_cast<int>(polygon::DistanceToFirst(kScenario[2], first)), 112);
+    const double last = polygon::DistanceToFirst(kScenario[3], first);
     EXPECT_DOUBLE_EQ(last, std::sqrt(5.0));
 
     // Neither 100 nor 112.x closes; the last point does and reports 2.
     for (int i = 1; i <= 2; ++i) {
-        const auto check = polygon::closeCheck(false, polygon::distanceToFirst(kScenario[i], first), i + 1, 99);
+        const auto check = polygon::CheckClose(false, polygon::DistanceToFirst(kScenario[i], first), i + 1, 99);
         EXPECT_EQ(check.pointNumber, 99);
         EXPECT_FALSE(check.reportDistance);
     }
-    const auto check = polygon::closeCheck(false, last, 4, 99);
+    const auto check = polygon::CheckClose(false, last, 4, 99);
     EXPECT_EQ(check.pointNumber, 4);
     EXPECT_TRUE(check.reportDistance);
     EXPECT_EQ(check.reportedDistance, 2);
 }
 
 TEST(PolygonDistance, ExtremeCoordinatesDoNotOverflow) {
-    EXPECT_DOUBLE_EQ(polygon::distanceToFirst(INT32_MAX, 0, INT32_MIN, 0), 4294967295.0);
+    EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(INT32_MAX, 0, INT32_MIN, 0), 4294967295.0);
 }
 
 TEST(PolygonCloseCheck, RadiusIsStrictAndReportsTheFloor) {
@@ -113,36 +113,36 @@ TEST(PolygonCloseCheck, RadiusIsStrictAndReportsTheFloor) {
         {-1.0, false, 0},
     };
     for (const Case& c : cases) {
-        const auto check = polygon::closeCheck(false, c.dist, 7, 99);
+        const auto check = polygon::CheckClose(false, c.dist, 7, 99);
         EXPECT_EQ(check.pointNumber, c.closes ? 7 : 99) << c.dist;
         EXPECT_EQ(check.reportDistance, c.closes) << c.dist;
         if (c.closes) {
             EXPECT_EQ(check.reportedDistance, c.reported) << c.dist;
         }
     }
-    EXPECT_DOUBLE_EQ(polygon::distanceToFirst(3, 4, 0, 0), 5.0);
+    EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(3, 4, 0, 0), 5.0);
 }
 
 TEST(PolygonCloseCheck, PendingCloseTakesTheStoredCountSilently) {
     for (int stored : {0, 1, 5}) {
-        const auto check = polygon::closeCheck(true, 2.0, stored, 99);
+        const auto check = polygon::CheckClose(true, 2.0, stored, 99);
         EXPECT_EQ(check.pointNumber, stored);
         EXPECT_FALSE(check.reportDistance);
     }
 }
 
 TEST(PolygonPhase, DrawsClosesOrSkips) {
-    EXPECT_EQ(polygon::polygonPhase(0, 99), polygon::PolygonPhase::Nothing);
-    EXPECT_EQ(polygon::polygonPhase(0, 0), polygon::PolygonPhase::Nothing);
-    EXPECT_EQ(polygon::polygonPhase(3, 2), polygon::PolygonPhase::Nothing);
-    EXPECT_EQ(polygon::polygonPhase(3, 99), polygon::PolygonPhase::OpenOutline);
-    EXPECT_EQ(polygon::polygonPhase(3, 3), polygon::PolygonPhase::Close);
-    EXPECT_EQ(polygon::polygonPhase(99, 99), polygon::PolygonPhase::Close);
+    EXPECT_EQ(polygon::PolygonPhaseOf(0, 99), polygon::PolygonPhase::Nothing);
+    EXPECT_EQ(polygon::PolygonPhaseOf(0, 0), polygon::PolygonPhase::Nothing);
+    EXPECT_EQ(polygon::PolygonPhaseOf(3, 2), polygon::PolygonPhase::Nothing);
+    EXPECT_EQ(polygon::PolygonPhaseOf(3, 99), polygon::PolygonPhase::OpenOutline);
+    EXPECT_EQ(polygon::PolygonPhaseOf(3, 3), polygon::PolygonPhase::Close);
+    EXPECT_EQ(polygon::PolygonPhaseOf(99, 99), polygon::PolygonPhase::Close);
 }
 
 TEST(PolygonReset, ClearsTheToolAndFlipsThePendingClose) {
     for (bool before : {false, true}) {
-        const auto r = polygon::resetAfterClose(before);
+        const auto r = polygon::ResetAfterClose(before);
         EXPECT_EQ(r.areaindex, 0);
         EXPECT_EQ(r.bleftDown, !before);
         EXPECT_FALSE(r.bRed || r.bGreen || r.bCyan);
@@ -159,7 +159,7 @@ TEST(PolygonPen, CyanOverGreenOverRed) {
                                 : green ? OutlinePen::Green
                                 : red   ? OutlinePen::Red
                                         : OutlinePen::Default;
-        EXPECT_EQ(polygon::outlinePen(red, green, cyan), want) << flags;
+        EXPECT_EQ(polygon::OutlinePenFor(red, green, cyan), want) << flags;
     }
 }
 
@@ -184,7 +184,7 @@ TEST(PolygonArea, WorksOnAnyPointTypeWithXAndY) {
         long y;
     };
     const Wide square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    EXPECT_EQ(polygon::polygonArea(square, 4), 100);
+    EXPECT_EQ(polygon::PolygonArea(square, 4), 100);
 }
 
 TEST(PolygonArea, OutlinesBeyondTheStartBorderAreMeasuredAgainstIt) {
@@ -237,7 +237,7 @@ TEST(PolygonArea, NinetyNineVerticesWithoutComingBackNearTheFirst) {
         pts.push_back({400 + static_cast<int>(std::lround(300 * std::cos(a))),
                        300 + static_cast<int>(std::lround(200 * std::sin(a)))});
     }
-    EXPECT_GE(polygon::distanceToFirst(pts.back(), pts.front()), polygon::kCloseRadius);
+    EXPECT_GE(polygon::DistanceToFirst(pts.back(), pts.front()), polygon::kCloseRadius);
     const int want = static_cast<int>(exactDoubleArea(pts) / 2);
     EXPECT_GT(want, 180000);  // close to pi * 300 * 200
     EXPECT_EQ(area(pts), want);

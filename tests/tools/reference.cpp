@@ -28,7 +28,7 @@ float angle(int Ex, int Ey) {
 
 enum { N, NE, E, SE, S, SW, W, NW };
 
-int directionClass(int Ex, int Ey) {
+int DirectionClass(int Ex, int Ey) {
     if (Ex == 0 && Ey > 0) return N;
     if (Ex > 0 && Ey > 0) return NE;
     if (Ex > 0 && Ey == 0) return E;
@@ -60,7 +60,7 @@ Walk walk(const std::vector<int>& gray, int width, int height, int x, int y) {
         sobel(gray, width, x, y, Gx, Gy);
         const int Ex = Gy, Ey = -Gx;
         const float theta = angle(Ex, Ey);
-        const int D = directionClass(Ex, Ey);
+        const int D = DirectionClass(Ex, Ey);
         int column = 0;
         for (int a = -1; a <= 1; ++a) {
             for (int b = -1; b <= 1; ++b) {

@@ -199,7 +199,7 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     std::vector<int> gray(160 * 120);
     wxImage2grayBuffer(&sobel, gray.data());
     const std::vector<edge_walk::Pixel> path =
-        edge_walk::walkEdge(gray.data(), 160, 120, start.x, start.y);
+        edge_walk::WalkEdge(gray.data(), 160, 120, start.x, start.y);
     ASSERT_GE(path.size(), 20u) << "too short a path to show anything";
     wxImage want = sobel.Copy();
     for (const edge_walk::Pixel& p : path)

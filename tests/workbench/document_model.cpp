@@ -213,7 +213,7 @@ void DocumentModel::RightClick(wxPoint at)
         return;
     s_.points.push_back(at);
     if (s_.points.size() > 1)
-        s_.dist = polygon::distanceToFirst(at, s_.points.front());
+        s_.dist = polygon::DistanceToFirst(at, s_.points.front());
     s_.status1 = Format("(%d,%d,%d)", at.x, at.y, static_cast<int>(s_.dist));
     s_.repaintRequested = true;
 }
@@ -235,7 +235,7 @@ void DocumentModel::LeftClick(wxPoint at)
     if (start.x < 0 || start.y < 0 || start.x >= w || start.y >= h)
         return;
     const std::vector<int> gray = GrayBuffer(s_.shown);
-    for (const edge_walk::Pixel& p : edge_walk::walkEdge(gray.data(), w, h, start.x, start.y))
+    for (const edge_walk::Pixel& p : edge_walk::WalkEdge(gray.data(), w, h, start.x, start.y))
         s_.path.push_back(origin + wxPoint(p.x, p.y));
 }
 
@@ -253,7 +253,7 @@ void DocumentModel::ToggleEdgeTracer()
     const int w = s_.shown.GetWidth(), h = s_.shown.GetHeight();
     const std::vector<int> gray = GrayBuffer(s_.shown);
     std::vector<int> strength(gray.size()), angle(gray.size());
-    edge_maps::computeEdgeMaps(gray.data(), w, h, strength.data(), angle.data());
+    edge_maps::ComputeEdgeMaps(gray.data(), w, h, strength.data(), angle.data());
     s_.strength = Own(grayBuffer2wxImage(strength.data(), w, h));
     s_.angle = Own(colorBuffer2wxImage(angle.data(), w, h));
     s_.results.push_back({nextWindowId_++, "edge strength", s_.strength});
@@ -266,7 +266,7 @@ void DocumentModel::Repaint()
     s_.repaintRequested = false;
     const int count = static_cast<int>(s_.points.size());
     const polygon::CloseCheck check =
-        polygon::closeCheck(s_.bleftDown, s_.dist, count, s_.pointNumber);
+        polygon::CheckClose(s_.bleftDown, s_.dist, count, s_.pointNumber);
     s_.pointNumber = check.pointNumber;
     if (check.reportDistance)
         s_.status0 = Format("The distance is %d", check.reportedDistance);
@@ -284,7 +284,7 @@ void DocumentModel::Repaint()
     if (s_.drawn.IsOk())
         s_.client = ClientSizeFor(s_.drawn);
 
-    const polygon::PolygonPhase phase = polygon::polygonPhase(count, s_.pointNumber);
+    const polygon::PolygonPhase phase = polygon::PolygonPhaseOf(count, s_.pointNumber);
     if (phase == polygon::PolygonPhase::Nothing)
         return;
     for (int i = 0; i + 1 < count; ++i)
@@ -292,8 +292,8 @@ void DocumentModel::Repaint()
     if (phase != polygon::PolygonPhase::Close)
         return;
     s_.outline.push_back({s_.points.back(), s_.points.front()});
-    s_.status1 = Format("The area is %d", polygon::polygonArea(s_.points.data(), count));
-    const polygon::ResetState reset = polygon::resetAfterClose(s_.bleftDown);
+    s_.status1 = Format("The area is %d", polygon::PolygonArea(s_.points.data(), count));
+    const polygon::ResetState reset = polygon::ResetAfterClose(s_.bleftDown);
     s_.points.clear();
     s_.bleftDown = reset.bleftDown;
     s_.bRed = reset.bRed;

@@ -169,7 +169,7 @@ TEST_F(EdgeFollowerTest, FollowsARingUntilItComesBack)
     std::vector<int> gray(160 * 120);
     wxImage2grayBuffer(&ring, gray.data());
     Pixels want;
-    for (const edge_walk::Pixel& p : edge_walk::walkEdge(gray.data(), 160, 120, 110, 60))
+    for (const edge_walk::Pixel& p : edge_walk::WalkEdge(gray.data(), 160, 120, 110, 60))
         want.insert({p.x, p.y});
     EXPECT_EQ(DrawnOver(ring, want), "");
     EXPECT_GT(want.size(), 150u);

@@ -14,7 +14,7 @@ namespace {
 // per pixel, without branches so that the row loop vectorises. The tests
 // check it against the plain formula exhaustively. Int must hold 8 * |ey|.
 template <class Int>
-inline int angleClass(Int ex, Int ey) {
+inline int AngleClass(Int ex, Int ey) {
     const Int ay = ey < 0 ? -ey : ey;
     const Int ax = -ex;                                 // used only when ex <= 0
     const int east = (ey >= 2 * ex) - (ey <= -2 * ex);  // |ey / ex| >= 2 gives +-1
@@ -26,16 +26,16 @@ inline int angleClass(Int ex, Int ey) {
 // trunc(sqrt(s)) limited to 255. Below 255 * 255 the float root never rounds
 // up to the next whole number (the gap to it is over 100 float steps), so a
 // float root is exact here and lets the row loop vectorise.
-inline int strengthOf(int squares) {
+inline int StrengthOf(int squares) {
     const float limited = static_cast<float>(squares < 255 * 255 ? squares : 255 * 255);
     return static_cast<int>(std::sqrt(limited));
 }
 
 }  // namespace
 
-int angleMapValue(int valueEx, int valueEy) { return angleClass<std::int64_t>(valueEx, valueEy); }
+int AngleMapValue(int valueEx, int valueEy) { return AngleClass<std::int64_t>(valueEx, valueEy); }
 
-void computeEdgeMaps(const int* gray, int width, int height, int* strength, int* angle) {
+void ComputeEdgeMaps(const int* gray, int width, int height, int* strength, int* angle) {
     if (width <= 0 || height <= 0) return;
     const std::size_t w = static_cast<std::size_t>(width);
     auto copyBorderPixel = [&](std::size_t i) {
@@ -56,8 +56,8 @@ void computeEdgeMaps(const int* gray, int width, int height, int* strength, int*
             const int gx =
                 (above[x + 1] + 2 * row[x + 1] + below[x + 1]) - (above[x - 1] + 2 * row[x - 1] + below[x - 1]);
             const int gy = (below[x - 1] + 2 * below[x] + below[x + 1]) - (above[x - 1] + 2 * above[x] + above[x + 1]);
-            strength[rowStart + x] = strengthOf(gx * gx + gy * gy);
-            angle[rowStart + x] = angleClass<int>(gy, -gx);  // |gx|, |gy| <= 1020
+            strength[rowStart + x] = StrengthOf(gx * gx + gy * gy);
+            angle[rowStart + x] = AngleClass<int>(gy, -gx);  // |gx|, |gy| <= 1020
         }
         copyBorderPixel(rowStart + w - 1);
     }

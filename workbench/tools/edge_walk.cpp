@@ -13,13 +13,13 @@ constexpr float kWestAngle = 3.1415927f;
 
 // Neighbour class by step, indexed [a + 1][b + 1]; the centre is unused.
 constexpr dir kClassOfStep[3][3] = {
-    {SW, W, NW},
-    {S, N, N},
-    {SE, E, NE},
+    {dir::SW, dir::W, dir::NW},
+    {dir::S, dir::N, dir::N},
+    {dir::SE, dir::E, dir::NE},
 };
 
 // 45-degree steps between two classes, 0..4.
-constexpr int compassSteps(int from, int to) {
+constexpr int CompassSteps(int from, int to) {
     const int d = from > to ? from - to : to - from;
     return d > 4 ? 8 - d : d;
 }
@@ -29,9 +29,9 @@ struct TurnTable {
     constexpr TurnTable() : turns{} {
         for (int d = 0; d < 8; ++d)
             for (int c = 0; c < 8; ++c) {
-                int steps = compassSteps(d, c);
+                int steps = CompassSteps(d, c);
                 // NE is the odd row out: right angles cost 3, 135 degrees 2.
-                if (d == NE && (steps == 2 || steps == 3)) steps = 5 - steps;
+                if (d == static_cast<int>(dir::NE) && (steps == 2 || steps == 3)) steps = 5 - steps;
                 turns[d][c] = steps > 3 ? 3 : steps;
             }
     }
@@ -62,7 +62,7 @@ private:
 
 }  // namespace
 
-Gradient gradientAt(const int* gray, int width, int x, int y) {
+Gradient GradientAt(const int* gray, int width, int x, int y) {
     const int* above = gray + static_cast<std::ptrdiff_t>(y - 1) * width + x;
     const int* row = above + width;
     const int* below = row + width;
@@ -71,7 +71,7 @@ Gradient gradientAt(const int* gray, int width, int x, int y) {
     return {Gx, Gy};
 }
 
-float edgeAngle(int Ex, int Ey) {
+float EdgeAngle(int Ex, int Ey) {
     // 64-bit quotients: INT_MIN / -1 must not trap.
     if (Ex > 0) return static_cast<float>(std::atan(static_cast<double>(std::int64_t{Ey} / Ex)));
     if (Ey > 0) return static_cast<float>(kPi / 2.0 - std::atan(static_cast<double>(std::int64_t{Ex} / Ey)));
@@ -80,36 +80,36 @@ float edgeAngle(int Ex, int Ey) {
     return 0.0f;
 }
 
-dir directionClass(int Ex, int Ey) {
-    if (Ex == 0 && Ey == 0) return N;
-    return neighbourClass((Ex > 0) - (Ex < 0), (Ey > 0) - (Ey < 0));
+dir DirectionClass(int Ex, int Ey) {
+    if (Ex == 0 && Ey == 0) return dir::N;
+    return NeighbourClass((Ex > 0) - (Ex < 0), (Ey > 0) - (Ey < 0));
 }
 
-dir neighbourClass(int a, int b) { return kClassOfStep[a + 1][b + 1]; }
+dir NeighbourClass(int a, int b) { return kClassOfStep[a + 1][b + 1]; }
 
-int turn(dir D, int a, int b) { return kTurns.turns[D][neighbourClass(a, b)]; }
+int Turn(dir D, int a, int b) { return kTurns.turns[static_cast<int>(D)][static_cast<int>(NeighbourClass(a, b))]; }
 
-float strengthTerm(int NGx, int NGy) {
+float StrengthTerm(int NGx, int NGy) {
     const float diff =
         static_cast<float>(1024.0 - std::sqrt(static_cast<double>(std::int64_t{NGx} * NGx + std::int64_t{NGy} * NGy)));
     return std::fabs(diff);
 }
 
-float angleChangeTerm(float Ntheta, float theta) {
+float AngleChangeTerm(float Ntheta, float theta) {
     float dT = std::fabs(static_cast<float>(static_cast<double>(Ntheta) - static_cast<double>(theta)));
     // A float difference equal to float(pi) lies just above the double pi and is folded.
     if (dT > kPi) dT = static_cast<float>(kPi - (dT - kPi));
     return static_cast<float>(dT / kPi * 1024.0);
 }
 
-float turnTerm(dir D, int a, int b) { return static_cast<float>(static_cast<double>(turn(D, a, b)) * 1024.0f / 3.0f); }
+float TurnTerm(dir D, int a, int b) { return static_cast<float>(static_cast<double>(Turn(D, a, b)) * 1024.0f / 3.0f); }
 
-float neighbourCost(float dE, float dT, float dD) {
+float NeighbourCost(float dE, float dT, float dD) {
     const float sum = dE + dT;
     return sum + dD;
 }
 
-std::vector<Pixel> walkEdge(const int* gray, int width, int height, int startX, int startY) {
+std::vector<Pixel> WalkEdge(const int* gray, int width, int height, int startX, int startY) {
     std::vector<Pixel> path;
     auto inBand = [&](int x, int y) { return x >= 2 && x <= width - 3 && y >= 2 && y <= height - 3; };
     if (gray == nullptr || !inBand(startX, startY)) return path;
@@ -121,18 +121,18 @@ std::vector<Pixel> walkEdge(const int* gray, int width, int height, int startX, 
     while (inBand(x, y) && !visited.testAndMark(x, y)) {
         path.push_back({x, y});
         float C = kStartCost;
-        const Gradient g = gradientAt(gray, width, x, y);
+        const Gradient g = GradientAt(gray, width, x, y);
         const int Ex = g.Gy, Ey = -g.Gx;
-        const float theta = edgeAngle(Ex, Ey);
-        const dir D = directionClass(Ex, Ey);
+        const float theta = EdgeAngle(Ex, Ey);
+        const dir D = DirectionClass(Ex, Ey);
         for (int a = -1; a <= 1; ++a) {
             for (int b = -1; b <= 1; ++b) {
                 if (a == 0 && b == 0) continue;
                 if (x + a == ox && y + b == oy) continue;
-                const Gradient ng = gradientAt(gray, width, x + a, y + b);
-                const float Ntheta = edgeAngle(ng.Gy, -ng.Gx);
+                const Gradient ng = GradientAt(gray, width, x + a, y + b);
+                const float Ntheta = EdgeAngle(ng.Gy, -ng.Gx);
                 const float NC =
-                    neighbourCost(strengthTerm(ng.Gx, ng.Gy), angleChangeTerm(Ntheta, theta), turnTerm(D, a, b));
+                    NeighbourCost(StrengthTerm(ng.Gx, ng.Gy), AngleChangeTerm(Ntheta, theta), TurnTerm(D, a, b));
                 // >= lets the later neighbour of equal cost win.
                 if (C >= NC) {
                     nx = x + a;

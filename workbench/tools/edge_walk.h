@@ -20,34 +20,34 @@ struct Gradient {
     int Gx;
     int Gy;
 };
-Gradient gradientAt(const int* gray, int width, int x, int y);
+Gradient GradientAt(const int* gray, int width, int x, int y);
 
 // Edge angle of the edge vector (Ex, Ey) = (Gy, -Gx), in (-pi, pi]. The
 // quotient inside atan is an integer division, so only a few angles occur per
 // quadrant; atan and the sums run in double and the result is rounded to float.
-float edgeAngle(int Ex, int Ey);
+float EdgeAngle(int Ex, int Ey);
 
 // Direction classes in compass order; positive y counts as north.
-enum dir { N = 0, NE = 1, E = 2, SE = 3, S = 4, SW = 5, W = 6, NW = 7 };
+enum class dir { N = 0, NE = 1, E = 2, SE = 3, S = 4, SW = 5, W = 6, NW = 7 };
 
 // Class of (Ex, Ey) by the signs of its components; the zero vector is N.
-dir directionClass(int Ex, int Ey);
+dir DirectionClass(int Ex, int Ey);
 // Class whose step ahead is the neighbour step (a, b), each in -1..1, not both 0.
-dir neighbourClass(int a, int b);
+dir NeighbourClass(int a, int b);
 
 // 45-degree turns (capped at 3) from class D to the neighbour (a, b). The NE
 // row swaps 2 and 3: its right-angle neighbours cost 3, those at 135 degrees 2.
-int turn(dir D, int a, int b);
+int Turn(dir D, int a, int b);
 
 // The three cost terms of a candidate neighbour, each on a 0..1024 scale.
 // dE: how far the neighbour's gradient strength is from 1024.
-float strengthTerm(int NGx, int NGy);
+float StrengthTerm(int NGx, int NGy);
 // dT: the change of edge angle, folded into 0..pi and scaled.
-float angleChangeTerm(float Ntheta, float theta);
-// dD: turn(D, a, b) scaled to 0, 1024/3, 2048/3 or 1024.
-float turnTerm(dir D, int a, int b);
+float AngleChangeTerm(float Ntheta, float theta);
+// dD: Turn(D, a, b) scaled to 0, 1024/3, 2048/3 or 1024.
+float TurnTerm(dir D, int a, int b);
 // NC = dE + dT + dD, summed in single precision in that order.
-float neighbourCost(float dE, float dT, float dD);
+float NeighbourCost(float dE, float dT, float dD);
 
 // Cost every step's search starts from: the largest possible sum of the terms.
 constexpr float kStartCost = 3072.0f;
@@ -56,6 +56,6 @@ constexpr float kStartCost = 3072.0f;
 // and returns the visited pixels in order. The pixel at which the walk stops
 // (already visited, or outside 2 <= x <= width - 3, 2 <= y <= height - 3) is
 // not part of the path; a start outside that band gives an empty path.
-std::vector<Pixel> walkEdge(const int* gray, int width, int height, int startX, int startY);
+std::vector<Pixel> WalkEdge(const int* gray, int width, int height, int startX, int startY);
 
 }  // namespace edge_walk

@@ -22,11 +22,11 @@ constexpr int kMinBorderStart = 9999;
 
 // Euclidean distance of a newly stored vertex from the first one. Differences
 // are formed in 64 bits so that extreme coordinates cannot overflow.
-double distanceToFirst(int x, int y, int firstX, int firstY);
+double DistanceToFirst(int x, int y, int firstX, int firstY);
 
 template <class Point>
-double distanceToFirst(const Point& vertex, const Point& first) {
-    return distanceToFirst(vertex.x, vertex.y, first.x, first.y);
+double DistanceToFirst(const Point& vertex, const Point& first) {
+    return DistanceToFirst(vertex.x, vertex.y, first.x, first.y);
 }
 
 // Result of the close check that starts every repaint.
@@ -38,7 +38,7 @@ struct CloseCheck {
 
 // bleftDown closes with whatever is stored; otherwise 0.0 <= dist < 5.0 does
 // and reports the distance; otherwise pointNumber is kept.
-CloseCheck closeCheck(bool bleftDown, double dist, int areaindex, int pointNumber);
+CloseCheck CheckClose(bool bleftDown, double dist, int areaindex, int pointNumber);
 
 // What the polygon phase of a repaint does with the stored points.
 enum class PolygonPhase {
@@ -46,19 +46,19 @@ enum class PolygonPhase {
     OpenOutline,  // draw the polyline of the stored points
     Close,        // draw it, draw the closing edge, measure and reset
 };
-PolygonPhase polygonPhase(int areaindex, int pointNumber);
+PolygonPhase PolygonPhaseOf(int areaindex, int pointNumber);
 
 // Area of the first `count` vertices, in whole square pixels (truncated).
 // The sum is kept in single precision and rounded after every edge, so very
 // large outlines report the figure the tool has always reported rather than
 // the exact one. `Point` is anything with integer .x and .y (wxPoint works).
 template <class Point>
-int polygonArea(const Point* vertices, int count);
+int PolygonArea(const Point* vertices, int count);
 
 // Stock pen of the outline: cyan over green over red; none set keeps the
 // paint context's default pen.
 enum class OutlinePen { Default, Red, Green, Cyan };
-OutlinePen outlinePen(bool bRed, bool bGreen, bool bCyan);
+OutlinePen OutlinePenFor(bool bRed, bool bGreen, bool bCyan);
 
 // The window's tool members as they are after a polygon has been measured.
 // Pass the current bleftDown: the reset inverts it.
@@ -69,17 +69,17 @@ struct ResetState {
     int pointNumber;
     double dist;
 };
-ResetState resetAfterClose(bool bleftDown);
+ResetState ResetAfterClose(bool bleftDown);
 
 // ---- implementation of the template ----------------------------------------
 
 namespace detail {
 // Truncates toward zero, saturating where the float leaves int's range.
-int truncateArea(float area);
+int TruncateArea(float area);
 }  // namespace detail
 
 template <class Point>
-int polygonArea(const Point* vertices, int count) {
+int PolygonArea(const Point* vertices, int count) {
     if (count <= 0) return 0;
     std::int64_t minborder = kMinBorderStart;
     for (int i = 0; i < count; ++i)
@@ -94,7 +94,7 @@ int polygonArea(const Point* vertices, int count) {
         // Double term, single-precision running sum: rounded at every edge.
         farea = static_cast<float>(farea + (static_cast<double>(s) / 2.0) * static_cast<double>(h));
     }
-    return detail::truncateArea(std::fabs(farea));
+    return detail::TruncateArea(std::fabs(farea));
 }
 
 }  // namespace polygon
