@@ -5,6 +5,16 @@ include(GNUInstallDirs)
 
 set(_resources ${CMAKE_CURRENT_LIST_DIR}/../resources)
 
+# install_program_as(target name): installs a program target's binary (run
+# path dropped, stripped where the install strips) as bin/<name>. The programs
+# go in under the project's name: a bare "workbench" or "starter" would
+# collide with other packages' commands.
+function(install_program_as target name)
+  install(TARGETS ${target})
+  set(bin "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+  install(CODE "file(RENAME \"${bin}/$<TARGET_FILE_NAME:${target}>\" \"${bin}/${name}\")")
+endfunction()
+
 install(FILES ${_resources}/vistaro-workbench.desktop ${_resources}/vistaro-starter.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # resources/icons/ is laid out like the theme: <size>x<size>/apps/<name>.png.

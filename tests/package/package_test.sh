@@ -81,7 +81,7 @@ for lib in libwxgtk3.2 libwxbase3.2 libc6 libstdc++6; do
 done
 
 # ---- programs ------------------------------------------------------------------
-for program in workbench starter; do
+for program in vistaro-workbench vistaro-starter; do
   bin=$root/usr/bin/$program
   [[ -f "$bin" && -x "$bin" ]] || fail "usr/bin/$program missing or not executable"
   file -b "$bin" | grep -q '^ELF 64-bit LSB pie executable' || fail "usr/bin/$program: $(file -b "$bin")"
@@ -91,24 +91,29 @@ for program in workbench starter; do
 done
 
 # ---- desktop entries -------------------------------------------------------------
+# No file but the two programs in usr/bin: nothing under a generic name.
+installed=$(cd "$root/usr/bin" && ls | sort | tr '\n' ' ')
+[[ "$installed" == "vistaro-starter vistaro-workbench " ]] || fail "usr/bin holds: $installed"
+
 entry_value() { sed -n "s/^$2=//p" "$1"; }
-for program in workbench starter; do
-  entry=$root/usr/share/applications/vistaro-$program.desktop
-  [[ -f "$entry" ]] || fail "usr/share/applications/vistaro-$program.desktop missing"
-  # desktop-file-validate exits non-zero on errors; hints and warnings are shown.
-  desktop-file-validate "$entry" || fail "vistaro-$program.desktop is not valid"
-  [[ "$(entry_value "$entry" Exec)" == "$program" ]] || fail "vistaro-$program.desktop: Exec is not $program"
-  [[ -x "$root/usr/bin/$(entry_value "$entry" Exec)" ]] || fail "vistaro-$program.desktop: Exec not in the package"
-  [[ "$(entry_value "$entry" Categories)" == "Graphics;Viewer;Education;" ]] ||
-    fail "vistaro-$program.desktop: Categories $(entry_value "$entry" Categories)"
+for program in vistaro-workbench vistaro-starter; do
+  entry=$root/usr/share/applications/$program.desktop
+  [[ -f "$entry" ]] || fail "usr/share/applications/$program.desktop missing"
+  # Errors make it exit non-zero; warnings and hints only print: both fail here.
+  report=$(desktop-file-validate "$entry" 2>&1) || fail "$program.desktop is not valid: $report"
+  [[ -z "$report" ]] || fail "desktop-file-validate on $program.desktop: $report"
+  [[ "$(entry_value "$entry" Exec)" == "$program" ]] || fail "$program.desktop: Exec is not $program"
+  [[ -x "$root/usr/bin/$(entry_value "$entry" Exec)" ]] || fail "$program.desktop: Exec not in the package"
+  [[ "$(entry_value "$entry" Categories)" == "Graphics;Viewer;" ]] ||
+    fail "$program.desktop: Categories $(entry_value "$entry" Categories)"
   [[ "$(entry_value "$entry" MimeType)" == "image/tiff;image/gif;image/jpeg;" ]] ||
-    fail "vistaro-$program.desktop: MimeType $(entry_value "$entry" MimeType)"
+    fail "$program.desktop: MimeType $(entry_value "$entry" MimeType)"
   for key in Name Comment; do
-    [[ -n "$(entry_value "$entry" $key)" ]] || fail "vistaro-$program.desktop: no $key"
+    [[ -n "$(entry_value "$entry" $key)" ]] || fail "$program.desktop: no $key"
   done
   icon=$(entry_value "$entry" Icon)
   [[ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ]] ||
-    fail "vistaro-$program.desktop: icon $icon has no 48x48 picture in hicolor"
+    fail "$program.desktop: icon $icon has no 48x48 picture in hicolor"
 done
 
 # ---- icons -----------------------------------------------------------------------
@@ -124,5 +129,5 @@ echo "$icons hicolor icons checked"
 
 # ---- start-up ----------------------------------------------------------------------
 # shellcheck disable=SC2086
-xvfb-run -a -s "$xvfb_args" bash "$0" --show "$root/usr/bin/workbench" || fail "the unpacked workbench did not come up"
+xvfb-run -a -s "$xvfb_args" bash "$0" --show "$root/usr/bin/vistaro-workbench" || fail "the unpacked workbench did not come up"
 echo "package test passed"
