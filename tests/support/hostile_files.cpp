@@ -1,25 +1,17 @@
 #include "hostile_files.h"
 
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <stdexcept>
+
 #include <wx/ffile.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/palette.h>
+
+#include "image_header.h"
 
 namespace gui_test {
 namespace {
-
-Bytes Le16(unsigned v)
-{
-    return {char(v), char(v >> 8)};
-}
-Bytes Le32(unsigned v)
-{
-    return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
-Bytes Be32(unsigned v)
-{
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
 
 std::uint32_t Crc32(const Bytes& bytes)
 {
@@ -39,13 +31,37 @@ wxImage Small()
     return image;
 }
 
+Bytes Cut(const Bytes& bytes, double fraction)
+{
+    return bytes.substr(0, static_cast<std::size_t>(bytes.size() * fraction));
+}
+
+wxImage PalettedLike(const wxImage& picture)
+{
+    return Paletted(picture.GetWidth(), picture.GetHeight());
+}
+
 }  // namespace
+
+Bytes Le16(unsigned v)
+{
+    return {char(v), char(v >> 8)};
+}
+Bytes Le32(unsigned v)
+{
+    return Le16(v & 0xFFFF) + Le16(v >> 16);
+}
+Bytes Be32(unsigned v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
 
 Bytes Encode(const wxImage& image, wxBitmapType type)
 {
     wxLogNull quiet;
     wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, type)) << "the toolkit cannot write type " << type;
+    if (!image.SaveFile(out, type))
+        throw std::runtime_error("the toolkit cannot write type " + std::to_string(type));
     Bytes bytes(out.GetLength(), '\0');
     out.CopyTo(&bytes[0], bytes.size());
     return bytes;
@@ -54,9 +70,20 @@ Bytes Encode(const wxImage& image, wxBitmapType type)
 wxString WriteBytes(const wxString& path, const Bytes& bytes)
 {
     wxFFile file(path, "wb");
-    EXPECT_TRUE(file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size())
-        << "cannot write " << path.utf8_string();
+    if (!file.IsOpened() || file.Write(bytes.data(), bytes.size()) != bytes.size() || !file.Close())
+        throw std::runtime_error("cannot write " + path.utf8_string());
     return path;
+}
+
+wxImage Paletted(int w, int h)
+{
+    wxImage image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetRGB(x, y, (x + y) % 3 == 0 ? 200 : 20, 30, (x * y) % 2 ? 160 : 10);
+    unsigned char r[] = {200, 200, 20, 20}, g[] = {30, 30, 30, 30}, b[] = {160, 10, 160, 10};
+    image.SetPalette(wxPalette(4, r, g, b));
+    return image;
 }
 
 Bytes GifClaiming(unsigned w, unsigned h)
@@ -93,9 +120,9 @@ Bytes JpegClaiming(unsigned w, unsigned h)
 {
     Bytes jpeg = Encode(Small(), wxBITMAP_TYPE_JPEG);
     const std::size_t sof = jpeg.find("\xff\xc0");
-    EXPECT_NE(sof, Bytes::npos) << "the JPEG writer made no baseline frame header";
-    if (sof != Bytes::npos)
-        jpeg.replace(sof + 5, 4, Bytes{char(h >> 8), char(h), char(w >> 8), char(w)});
+    if (sof == Bytes::npos)
+        throw std::runtime_error("the JPEG writer made no baseline frame header");
+    jpeg.replace(sof + 5, 4, Bytes{char(h >> 8), char(h), char(w >> 8), char(w)});
     return jpeg;
 }
 
@@ -107,6 +134,85 @@ Bytes TiffWithDirectoryAt(std::uint32_t offset)
     else
         tiff.replace(4, 4, Be32(offset));
     return tiff;
+}
+
+NamedFiles EveryWrittenFormat(const wxImage& picture)
+{
+    const std::vector<std::pair<const char*, wxBitmapType>> formats = {
+        {"p.png", wxBITMAP_TYPE_PNG}, {"p.jpg", wxBITMAP_TYPE_JPEG}, {"p.tif", wxBITMAP_TYPE_TIFF},
+        {"p.gif", wxBITMAP_TYPE_GIF}, {"p.bmp", wxBITMAP_TYPE_BMP},  {"p.ico", wxBITMAP_TYPE_ICO},
+        {"p.cur", wxBITMAP_TYPE_CUR}, {"p.pcx", wxBITMAP_TYPE_PCX},  {"p.ppm", wxBITMAP_TYPE_PNM},
+        {"p.tga", wxBITMAP_TYPE_TGA}, {"p.xpm", wxBITMAP_TYPE_XPM},
+    };
+    NamedFiles files;
+    for (const auto& [name, type] : formats)
+        files.emplace_back(name, Encode(picture, type));
+    return files;
+}
+
+NamedFiles SignatureOnlyFiles()
+{
+    return {
+        {"empty.tif", ""},
+        {"notes.tif", "These are my notes, not a picture.\n"},
+        {"jpeg.jpg", "\xff\xd8\xff"},
+        {"png.png", Bytes("\x89PNG\r\n\x1a\n", 8)},
+        {"gif.gif", "GIF89a"},
+        {"tiff-ii.tif", Bytes("II*\0", 4)},
+        {"tiff-mm.tif", Bytes("MM\0*", 4)},
+        {"bmp.bmp", "BM"},
+        {"ico.ico", Bytes("\0\0\1\0", 4)},
+        {"cur.cur", Bytes("\0\0\2\0", 4)},
+        {"pcx.pcx", "\x0a\x05\x01\x08"},
+        {"pnm.ppm", "P6\n"},
+        {"xpm.xpm", "/* XPM */\n"},
+        {"iff.iff", "FORM"},
+        {"ani.ani", Bytes("RIFF\0\0\0\0ACON", 12)},
+    };
+}
+
+NamedFiles CutShortFiles(const wxImage& picture)
+{
+    // JPEG and GIF cut inside the header (in their picture data they still read).
+    return {
+        {"cut.jpg", Cut(Encode(picture, wxBITMAP_TYPE_JPEG), 0.1)},
+        {"cut.tif", Cut(Encode(picture, wxBITMAP_TYPE_TIFF), 0.5)},
+        {"cut.gif", Encode(PalettedLike(picture), wxBITMAP_TYPE_GIF).substr(0, 20)},
+        {"cut.png", Cut(Encode(picture, wxBITMAP_TYPE_PNG), 0.5)},
+        {"bad-directory.tif", TiffWithDirectoryAt(0xfffffff0u)},
+    };
+}
+
+NamedFiles CutInPictureDataFiles(const wxImage& picture)
+{
+    return {
+        {"half.jpg", Cut(Encode(picture, wxBITMAP_TYPE_JPEG), 0.5)},
+        {"half.gif", Cut(Encode(PalettedLike(picture), wxBITMAP_TYPE_GIF), 0.5)},
+    };
+}
+
+NamedFiles OversizedHeaderFiles()
+{
+    const unsigned too_wide = image_header::kMaxImageWidth + 1;
+    const unsigned too_tall = image_header::kMaxImageHeight + 1;
+    return {
+        {"huge.gif", GifClaiming(65535, 65535)},
+        {"huge.tif", TiffClaiming(65535, 65535)},
+        {"huge.png", PngClaiming(65535, 65535)},
+        {"huge.jpg", JpegClaiming(65500, 65500)},
+        {"wide.gif", GifClaiming(too_wide, 10)},
+        {"tall.jpg", JpegClaiming(10, too_tall)},
+        {"many-pixels.png", PngClaiming(20000, 20000)},
+        {"many-pixels.jpg", JpegClaiming(20000, 20000)},
+        {"huge.ppm", "P6\n30000 30000\n255\n" + Bytes(64, '\x10')},
+        {"huge.bmp",
+         Bytes("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0\x30\x75\0\0\x01\0\x18\0", 30) +
+             Bytes(40, '\x10')},
+        {"huge.tga",
+         Bytes("\0\0\x02\0\0\0\0\0\0\0\0\0\xff\xff\xff\xff\x18\0", 18) + Bytes(40, '\x10')},
+        {"huge.pcx", Bytes("\x0a\x05\x01\x08\0\0\0\0\x2f\x75\x2f\x75", 12) + Bytes(116, '\0')},
+        {"huge.xpm", "/* XPM */\nstatic char *x[] = {\n\"30000 30000 1 1\",\n\". c #000000\",\n"},
+    };
 }
 
 }  // namespace gui_test

@@ -1,9 +1,14 @@
-// Hostile image files, made in memory by the tests themselves: headers that
-// lie about the size, files cut short, damaged directories.
+// Image files made in memory: hostile ones (headers that lie about the size,
+// files cut short, damaged directories) and a sound one of every format the
+// toolkit writes. No display and no test framework, so the GUI tests open
+// them and the fuzz targets start from them; a file that cannot be made
+// throws std::runtime_error.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/string.h>
@@ -11,11 +16,20 @@
 namespace gui_test {
 
 using Bytes = std::string;
+// Files by name, the name's ending that of the format they pretend to be.
+using NamedFiles = std::vector<std::pair<const char*, Bytes>>;
+
+Bytes Le16(unsigned v);
+Bytes Le32(unsigned v);
+Bytes Be32(unsigned v);
 
 // The file as the toolkit's writer makes it.
 Bytes Encode(const wxImage& image, wxBitmapType type);
-// Writes bytes to path; fails the test if it can't.
+// Writes bytes to path and returns the path.
 wxString WriteBytes(const wxString& path, const Bytes& bytes);
+
+// A picture with four colours and their palette, which the GIF writer needs.
+wxImage Paletted(int w, int h);
 
 // A few hundred bytes whose header claims w x h (at most 65535 a side), with
 // one line of real picture data after it.
@@ -25,5 +39,18 @@ Bytes PngClaiming(unsigned w, unsigned h);   // IHDR's CRC made right
 Bytes JpegClaiming(unsigned w, unsigned h);  // a real 16 x 16 JPEG, frame header patched
 // A TIFF whose first directory lies at the given offset (past the end, say).
 Bytes TiffWithDirectoryAt(std::uint32_t offset);
+
+// The picture in every format the toolkit writes; GIF wants it Paletted.
+NamedFiles EveryWrittenFormat(const wxImage& picture);
+// An empty file, a text file, and each format's signature alone.
+NamedFiles SignatureOnlyFiles();
+// Files of the picture cut inside their headers, and a TIFF whose directory is
+// past its end: none can be read.
+NamedFiles CutShortFiles(const wxImage& picture);
+// A JPEG and a GIF of the picture cut halfway through their picture data:
+// their readers decode the rows there are.
+NamedFiles CutInPictureDataFiles(const wxImage& picture);
+// Headers claiming more than the size limit allows, of every format it checks.
+NamedFiles OversizedHeaderFiles();
 
 }  // namespace gui_test
