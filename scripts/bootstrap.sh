@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and (with --bench) the
-# benchmarks need. Only missing packages are installed; safe to run again.
+# Installs the Debian packages the build and the tests need, with --bench
+# those of the benchmarks and with --fuzz those of the fuzz targets. Only
+# missing packages are installed; safe to run again.
 set -euo pipefail
 
 packages=(
@@ -10,9 +11,15 @@ packages=(
   xvfb xauth fonts-dejavu-core
   dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev weston
 )
-if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libbenchmark-dev libopencv-dev libxtst-dev)
-fi
+for option in "$@"; do
+  case $option in
+    --bench) packages+=(libbenchmark-dev libopencv-dev libxtst-dev) ;;
+    # clang, libFuzzer and the sanitizer runtimes (only recommended by clang),
+    # and llvm for llvm-symbolizer, which names the functions in reports.
+    --fuzz) packages+=(clang libclang-rt-dev llvm) ;;
+    *) echo "usage: $0 [--bench] [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,25 +17,7 @@ shift $(($# > 0 ? 1 : 0))
 targets=(header open tools)
 [[ $# -eq 0 ]] || targets=("$@")
 
-bash scripts/bootstrap.sh
-# clang, libFuzzer and the sanitizer runtimes (only recommended by clang), and
-# llvm for llvm-symbolizer, which names the functions in reports.
-missing=()
-for p in clang libclang-rt-dev llvm; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [[ ${#missing[@]} -ne 0 ]]; then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages: ${missing[*]}. Run this script as root (or install them with apt-get)." >&2
-    exit 1
-  fi
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/bootstrap.sh --fuzz
 
 build=build/fuzz
 CXX=clang++ cmake -S fuzz -B "$build" >/dev/null
