@@ -51,9 +51,6 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
 
     CreateStatusBar(2);
     SetStatusText("Welcome to Vistaro!", 0);
-
-    pImage = nullptr;
-    masterImage = nullptr;
 }
 
 MyFrame::~MyFrame()

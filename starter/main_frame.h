@@ -24,8 +24,8 @@ public:
     // Lowpass (101) and undo (108).
     void OnFilter(wxCommandEvent& event);
 
-    wxImage* masterImage;  // none: the image as read from the file
-    wxImage* pImage;       // none: the image on show
+    wxImage* masterImage = nullptr;  // the image as read from the file
+    wxImage* pImage = nullptr;       // the image on show
 
 private:
     // pImage = next (freeing the old one unless it is masterImage) and drops

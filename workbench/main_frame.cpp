@@ -97,30 +97,8 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     CreateStatusBar(2);
     SetStatusText("Welcome to Vistaro!", 0);
 
-    pImage = nullptr;
-    sliderFrame = nullptr;
-    slider = nullptr;
-    bBin = false;
-    pointNumber = 99;
     areaborder = new wxPoint[pointNumber];
-    areaindex = 0;
-    bAreaCalculation = false;
-    bleftDown = false;
-    bET = false;
-    bEF = false;
-    bRed = false;
-    bGreen = false;
-    bCyan = false;
-    bImage = nullptr;
-    masterImage = nullptr;
-    pImage2 = nullptr;
-    pImage3 = nullptr;
-    pEdgeStrength = nullptr;
-    pAngle = nullptr;
-    sliderValue = 0;
-
     SetStatusText("Out of Area", 1);
-    dist = 9999.0;
 }
 
 MyFrame::~MyFrame()

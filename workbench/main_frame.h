@@ -55,29 +55,29 @@ public:
     void OnLButton(wxMouseEvent& event);
     void OnET(wxCommandEvent& event);
 
-    // Members in their documented order; first values set by the constructor.
-    wxImage* bImage;             // none: binarized preview of pImage
-    MySliderFrame* sliderFrame;  // none: newest threshold slider window (not owned)
-    wxSlider* slider;            // none: the slider inside sliderFrame (not owned)
-    bool bBin;                   // false: a new bImage waits to be drawn
-    int sliderValue;             // 0: threshold that made bImage
-    int areaindex;               // 0: polygon vertices collected
-    wxPoint* areaborder;         // new wxPoint[pointNumber] (99 points)
-    int pointNumber;             // 99: capacity, then the closing vertex count
-    wxImage* masterImage;        // none: the image as read from the file
-    wxImage* pImage;             // none: the image on show
-    wxImage* pImage2;            // none: edge strength of the last trace
-    wxImage* pImage3;            // none: edge angle of the last trace
-    bool bAreaCalculation;       // false: area mode
-    bool bleftDown;              // false: flipped at each polygon close
-    bool bRed;                   // false
-    bool bGreen;                 // false
-    bool bCyan;                  // false
-    double dist;                 // 9999.0: newest vertex to first vertex
-    bool bET;                    // false: edge-tracer toggle
-    bool bEF;                    // false: edge-follower toggle
-    int* pEdgeStrength;          // none: width x height strengths (new[])
-    int* pAngle;                 // none: angle buffer (new[])
+    // Members in their documented order, with their first values.
+    wxImage* bImage = nullptr;             // binarized preview of pImage
+    MySliderFrame* sliderFrame = nullptr;  // newest threshold slider window (not owned)
+    wxSlider* slider = nullptr;            // the slider inside sliderFrame (not owned)
+    bool bBin = false;                     // a new bImage waits to be drawn
+    int sliderValue = 0;                   // threshold that made bImage
+    int areaindex = 0;                     // polygon vertices collected
+    wxPoint* areaborder = nullptr;         // new wxPoint[pointNumber] by the constructor
+    int pointNumber = 99;                  // capacity, then the closing vertex count
+    wxImage* masterImage = nullptr;        // the image as read from the file
+    wxImage* pImage = nullptr;             // the image on show
+    wxImage* pImage2 = nullptr;            // edge strength of the last trace
+    wxImage* pImage3 = nullptr;            // edge angle of the last trace
+    bool bAreaCalculation = false;         // area mode
+    bool bleftDown = false;                // flipped at each polygon close
+    bool bRed = false;
+    bool bGreen = false;
+    bool bCyan = false;
+    double dist = 9999.0;          // newest vertex to first vertex
+    bool bET = false;              // edge-tracer toggle
+    bool bEF = false;              // edge-follower toggle
+    int* pEdgeStrength = nullptr;  // width x height strengths (new[])
+    int* pAngle = nullptr;         // angle buffer (new[])
 
 private:
     // pImage = next, freeing the replaced image unless it is masterImage (or
@@ -112,7 +112,7 @@ private:
     main_window::BitmapCache shownBitmap_;
 
     DrawnOutline drawnOutline_;
-    bool previewOnScreen_ = false;  // the last full repaint drew bImage
+    bool previewOnScreen_ = false;       // the last full repaint drew bImage
     std::vector<wxPoint> followerPath_;  // drawing coordinates
     bool followerPaintPending_ = false;  // the next repaint only adds follower paths
     wxRect followerBox_;                 // what the follower asked to repaint

@@ -1,0 +1,25 @@
+// What both programs do as they start.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "allocator_tuning.h"
+
+namespace main_window {
+
+// Shows the program's main window (Frame: its MyFrame) at its first place and
+// size, then registers every image reader.
+template <class Frame>
+void StartMainWindow()
+{
+    // Every filter command makes a picture-sized result; let freed ones be
+    // reused instead of paying fresh page faults each time.
+    TuneAllocatorForImages();
+    Frame* frame =
+        new Frame("Vistaro Template App", wxPoint(50, 50), wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
+    frame->Show(true);
+    wxInitAllImageHandlers();
+}
+
+}  // namespace main_window
