@@ -189,24 +189,24 @@ void MedianRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) 
         MedianRange);
 }
 
-void MinimumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    auto column = [&](int at) {
-        return _mm256_min_epu8(_mm256_min_epu8(Load(up + at), Load(mid + at)), Load(down + at));
-    };
+// Minimum or maximum of the 3 x 3 neighbourhood: `pick` of each column, then
+// of three neighbouring columns.
+template <class Pick, class Tail>
+inline void ExtremumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width, Pick pick, Tail tail) {
+    auto column = [&](int at) { return pick(pick(Load(up + at), Load(mid + at)), Load(down + at)); };
     FilterRow(
-        up, mid, down, out, width,
-        [&](int x) { Store(out + x, _mm256_min_epu8(_mm256_min_epu8(column(x - 1), column(x)), column(x + 1))); },
-        MinimumRange);
+        up, mid, down, out, width, [&](int x) { Store(out + x, pick(pick(column(x - 1), column(x)), column(x + 1))); },
+        tail);
+}
+
+void MinimumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    ExtremumRow(
+        up, mid, down, out, width, [](__m256i a, __m256i b) { return _mm256_min_epu8(a, b); }, MinimumRange);
 }
 
 void MaximumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    auto column = [&](int at) {
-        return _mm256_max_epu8(_mm256_max_epu8(Load(up + at), Load(mid + at)), Load(down + at));
-    };
-    FilterRow(
-        up, mid, down, out, width,
-        [&](int x) { Store(out + x, _mm256_max_epu8(_mm256_max_epu8(column(x - 1), column(x)), column(x + 1))); },
-        MaximumRange);
+    ExtremumRow(
+        up, mid, down, out, width, [](__m256i a, __m256i b) { return _mm256_max_epu8(a, b); }, MaximumRange);
 }
 
 void ThresholdRow(const u8* gray, u8* out, std::size_t count, int level) {

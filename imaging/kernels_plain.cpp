@@ -44,23 +44,10 @@ inline u8 Median9(u8 p0, u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6, u8 p7, u8 p8)
     return p4;
 }
 
-void LowPassRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    LowPassRange(up, mid, down, out, 1, width - 1);
-}
-void EnhanceRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    EnhanceRange(up, mid, down, out, 1, width - 1);
-}
-void SobelRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    SobelRange(up, mid, down, out, 1, width - 1);
-}
-void MedianRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    MedianRange(up, mid, down, out, 1, width - 1);
-}
-void MinimumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    MinimumRange(up, mid, down, out, 1, width - 1);
-}
-void MaximumRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
-    MaximumRange(up, mid, down, out, 1, width - 1);
+// The plain path's filter row: the range operation over every interior pixel.
+template <void (*Range)(const u8*, const u8*, const u8*, u8*, int, int)>
+void InteriorRow(const u8* up, const u8* mid, const u8* down, u8* out, int width) {
+    Range(up, mid, down, out, 1, width - 1);
 }
 
 }  // namespace
@@ -128,9 +115,18 @@ void MaximumRange(const u8* up, const u8* mid, const u8* down, u8* out, int begi
 namespace kernels {
 
 const Path& PlainPath() {
-    static const Path path{"plain",          rows::GrayPlain,      rows::ExpandPlain, rows::LowPassRow,
-                           rows::EnhanceRow, rows::SobelRow,       rows::MedianRow,   rows::MinimumRow,
-                           rows::MaximumRow, rows::ThresholdPlain, rows::AddPlain};
+    using namespace rows;
+    static const Path path{"plain",
+                           GrayPlain,
+                           ExpandPlain,
+                           InteriorRow<LowPassRange>,
+                           InteriorRow<EnhanceRange>,
+                           InteriorRow<SobelRange>,
+                           InteriorRow<MedianRange>,
+                           InteriorRow<MinimumRange>,
+                           InteriorRow<MaximumRange>,
+                           ThresholdPlain,
+                           AddPlain};
     return path;
 }
 
