@@ -26,24 +26,28 @@ using image_header::ImageFormat;
 using image_header::IsOpenableSize;
 using image_header::ReadClaimedSize;
 
+// The header reader's format for each of the toolkit's registered readers.
+constexpr struct {
+    wxBitmapType type;
+    ImageFormat format;
+} kReaderFormats[] = {
+    {wxBITMAP_TYPE_PNG, ImageFormat::Png}, {wxBITMAP_TYPE_JPEG, ImageFormat::Jpeg},
+    {wxBITMAP_TYPE_GIF, ImageFormat::Gif}, {wxBITMAP_TYPE_TIFF, ImageFormat::Tiff},
+    {wxBITMAP_TYPE_BMP, ImageFormat::Bmp}, {wxBITMAP_TYPE_ICO, ImageFormat::Ico},
+    {wxBITMAP_TYPE_CUR, ImageFormat::Cur}, {wxBITMAP_TYPE_ANI, ImageFormat::Ani},
+    {wxBITMAP_TYPE_PCX, ImageFormat::Pcx}, {wxBITMAP_TYPE_PNM, ImageFormat::Pnm},
+    {wxBITMAP_TYPE_TGA, ImageFormat::Tga}, {wxBITMAP_TYPE_IFF, ImageFormat::Iff},
+    {wxBITMAP_TYPE_XPM, ImageFormat::Xpm},
+};
+
 bool FormatOf(wxBitmapType type, ImageFormat& format)
 {
-    switch (type) {
-    case wxBITMAP_TYPE_PNG: format = ImageFormat::Png; return true;
-    case wxBITMAP_TYPE_JPEG: format = ImageFormat::Jpeg; return true;
-    case wxBITMAP_TYPE_GIF: format = ImageFormat::Gif; return true;
-    case wxBITMAP_TYPE_TIFF: format = ImageFormat::Tiff; return true;
-    case wxBITMAP_TYPE_BMP: format = ImageFormat::Bmp; return true;
-    case wxBITMAP_TYPE_ICO: format = ImageFormat::Ico; return true;
-    case wxBITMAP_TYPE_CUR: format = ImageFormat::Cur; return true;
-    case wxBITMAP_TYPE_ANI: format = ImageFormat::Ani; return true;
-    case wxBITMAP_TYPE_PCX: format = ImageFormat::Pcx; return true;
-    case wxBITMAP_TYPE_PNM: format = ImageFormat::Pnm; return true;
-    case wxBITMAP_TYPE_TGA: format = ImageFormat::Tga; return true;
-    case wxBITMAP_TYPE_IFF: format = ImageFormat::Iff; return true;
-    case wxBITMAP_TYPE_XPM: format = ImageFormat::Xpm; return true;
-    default: return false;
-    }
+    for (const auto& reader : kReaderFormats)
+        if (reader.type == type) {
+            format = reader.format;
+            return true;
+        }
+    return false;
 }
 
 // Whether a reader that will try the file (every one whose signature test
@@ -153,10 +157,6 @@ wxImage* GrayImageOf(const wxImage* image)
     wxImage2grayBuffer(image, buffer.get());
     return grayBuffer2wxImage(buffer.get(), width, height);
 }
-
-}  // namespace main_window
-
-namespace main_window {
 
 wxImage* GrayConversion(wxWindow* owner, const wxImage* pImage)
 {
