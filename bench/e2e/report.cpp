@@ -20,15 +20,19 @@ double median(const std::vector<Sample>& samples, double Sample::*field) {
 
 namespace {
 
-// A time in a column of 7, or "-" where there is none.
-std::string cell(double ms) {
+// A value with one decimal right-aligned in a column of the width, or "-" where there is none (negative).
+std::string cell(double value, int width = 7) {
     char text[16];
-    if (ms < 0)
-        std::snprintf(text, sizeof text, "%7s", "-");
+    if (value < 0)
+        std::snprintf(text, sizeof text, "%*s", width, "-");
     else
-        std::snprintf(text, sizeof text, "%7.1f", ms);
+        std::snprintf(text, sizeof text, "%*.1f", width, value);
     return text;
 }
+
+std::string cellMs(double ms) { return cell(ms, 9); }
+
+std::string cellMiB(long kb) { return cell(kb < 0 ? -1 : static_cast<double>(kb) / 1024.0, 10); }
 
 }  // namespace
 
@@ -57,28 +61,6 @@ void printTable(const Results& results, const std::string& program) {
     for (const MemoryLine& line : results.memory)
         std::printf("  %-58s %8.1f MiB\n", line.what.c_str(), static_cast<double>(line.kb) / 1024.0);
 }
-
-namespace {
-
-std::string cellMs(double ms) {
-    char text[16];
-    if (ms < 0)
-        std::snprintf(text, sizeof text, "%9s", "-");
-    else
-        std::snprintf(text, sizeof text, "%9.1f", ms);
-    return text;
-}
-
-std::string cellMiB(long kb) {
-    char text[16];
-    if (kb < 0)
-        std::snprintf(text, sizeof text, "%10s", "-");
-    else
-        std::snprintf(text, sizeof text, "%10.1f", static_cast<double>(kb) / 1024.0);
-    return text;
-}
-
-}  // namespace
 
 void printLargeOpens(const Results& results, const std::string& program) {
     std::printf("\nOpening a very large picture: Return in the file chooser -> ..., %s\n", program.c_str());
