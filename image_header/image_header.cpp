@@ -1,3 +1,5 @@
+// JPEG (markers up to the frame header) and TIFF (the first directory), and
+// which family reader each format goes to.
 #include "image_header.h"
 
 #include <algorithm>
