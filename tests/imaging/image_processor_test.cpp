@@ -138,9 +138,9 @@ TEST(Filters, PicturesWithoutInteriorComeBackGray) {
                                                              Enhance,
                                                              SobelEdge,
                                                              [](wxImage* p) { return Binary(p, 128); },
-                                                             [](wxImage* p) { return nonLinear(p, 105); },
-                                                             [](wxImage* p) { return nonLinear(p, 106); },
-                                                             [](wxImage* p) { return nonLinear(p, 107); }};
+                                                             [](wxImage* p) { return nonLinear(p, kMedianFilter); },
+                                                             [](wxImage* p) { return nonLinear(p, kMinimumFilter); },
+                                                             [](wxImage* p) { return nonLinear(p, kMaximumFilter); }};
         for (const auto& f : filters) {
             Owned out(f(img.get()));
             EXPECT_TRUE(SameImage(toRgb(*out), gray)) << w << "x" << h;
@@ -189,9 +189,9 @@ TEST(Filters, BinaryThresholdIsInclusiveAndLeavesTheBorder) {
 
 TEST(Filters, RankSelectionsOfOneWindow) {
     const std::vector<int> window = {9, 1, 8, 2, 7, 3, 6, 4, 5};
-    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, 105); }, window), 5);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, 106); }, window), 1);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, 107); }, window), 9);
+    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, kMedianFilter); }, window), 5);
+    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, kMinimumFilter); }, window), 1);
+    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, kMaximumFilter); }, window), 9);
     // An unknown selector gives the gray picture, not garbage.
     EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, 0); }, window), 7);
     EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, 108); }, window), 7);
@@ -255,9 +255,12 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
         {"Enhance", [&] { return Enhance(img.get()); }, [&] { return reference::enhance(in); }},
         {"SobelEdge", [&] { return SobelEdge(img.get()); }, [&] { return reference::sobel(in); }},
         {"Binary", [&] { return Binary(img.get(), threshold); }, [&] { return reference::binary(in, threshold); }},
-        {"Median", [&] { return nonLinear(img.get(), 105); }, [&] { return reference::nonLinear(in, 105); }},
-        {"Minimum", [&] { return nonLinear(img.get(), 106); }, [&] { return reference::nonLinear(in, 106); }},
-        {"Maximum", [&] { return nonLinear(img.get(), 107); }, [&] { return reference::nonLinear(in, 107); }},
+        {"Median", [&] { return nonLinear(img.get(), kMedianFilter); },
+         [&] { return reference::nonLinear(in, kMedianFilter); }},
+        {"Minimum", [&] { return nonLinear(img.get(), kMinimumFilter); },
+         [&] { return reference::nonLinear(in, kMinimumFilter); }},
+        {"Maximum", [&] { return nonLinear(img.get(), kMaximumFilter); },
+         [&] { return reference::nonLinear(in, kMaximumFilter); }},
         {"copy", [&] { return copy(img.get()); }, [&] { return reference::copy(in); }},
         {"add", [&] { return add(img.get(), second.get()); }, [&] { return reference::add(in, other); }},
     };

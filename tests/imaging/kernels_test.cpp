@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "image_processor.h"
 #include "image_test_util.h"
 #include "reference.h"
 
@@ -63,9 +64,9 @@ protected:
             {Filter3x3::LowPass, "LowPass", reference::lowPass},
             {Filter3x3::Enhance, "Enhance", reference::enhance},
             {Filter3x3::Sobel, "Sobel", reference::sobel},
-            {Filter3x3::Median, "Median", [](const Rgb& r) { return reference::nonLinear(r, 105); }},
-            {Filter3x3::Minimum, "Minimum", [](const Rgb& r) { return reference::nonLinear(r, 106); }},
-            {Filter3x3::Maximum, "Maximum", [](const Rgb& r) { return reference::nonLinear(r, 107); }},
+            {Filter3x3::Median, "Median", [](const Rgb& r) { return reference::nonLinear(r, kMedianFilter); }},
+            {Filter3x3::Minimum, "Minimum", [](const Rgb& r) { return reference::nonLinear(r, kMinimumFilter); }},
+            {Filter3x3::Maximum, "Maximum", [](const Rgb& r) { return reference::nonLinear(r, kMaximumFilter); }},
         };
         for (const auto& f : filters)
             EXPECT_TRUE(SameImage(filter(f.filter, in), f.model(in))) << f.name << " " << where;
@@ -189,7 +190,7 @@ TEST(GrayPlanes, FiltersAndThresholdMatchTheReference) {
             return r;
         };
         kernels::FilterGrayPlane(Filter3x3::Median, plane.data(), out.data(), w, h);
-        EXPECT_TRUE(SameImage(asRgb(out), reference::nonLinear(in, 105))) << w << "x" << h;
+        EXPECT_TRUE(SameImage(asRgb(out), reference::nonLinear(in, kMedianFilter))) << w << "x" << h;
         kernels::FilterGrayPlane(Filter3x3::Sobel, plane.data(), out.data(), w, h);
         EXPECT_TRUE(SameImage(asRgb(out), reference::sobel(in))) << w << "x" << h;
         kernels::ThresholdGrayPlane(plane.data(), out.data(), w, h, 100);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "image_processor.h"
+
 namespace reference {
 namespace {
 
@@ -114,13 +116,13 @@ Rgb binary(const Rgb& img, int threshold) {
 }
 
 Rgb nonLinear(const Rgb& img, int type) {
-    if (type < 105 || type > 107) return copy(img);
+    if (type != kMedianFilter && type != kMinimumFilter && type != kMaximumFilter) return copy(img);
     return neighbourhood(img, [type](const std::vector<int>& g, int x, int y, int w) {
         std::vector<int> values;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) values.push_back(at(g, x + dx, y + dy, w));
         std::sort(values.begin(), values.end());
-        return values[type == 105 ? 4 : type == 106 ? 0 : 8];
+        return values[type == kMedianFilter ? 4 : type == kMinimumFilter ? 0 : 8];
     });
 }
 
