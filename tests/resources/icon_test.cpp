@@ -7,16 +7,11 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-#include "app.h"
 #include "gui_test.h"
 #include "icon_resource.h"
 #include "main_frame.h"
+#include "main_window_fixture.h"
 #include "slider_frame.h"
-
-wxApp* CreateTestApp()
-{
-    return new MyApp;
-}
 
 namespace {
 
@@ -67,17 +62,13 @@ TEST(IconResource, OnlyTheExactNameFindsItAndNothingIsLogged)
     for (const char* name : {"", "Pictarn", "PICTARN", "pictarn ", " pictarn", "pictarn.xpm",
                              "pictarn_xpm", "vistaro-workbench", "lp_xpm", "undo_xpm"})
         EXPECT_FALSE(FindIconResource(name).IsOk()) << "'" << name << "'";
-    EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
 }
 
 TEST(WindowIcons, MainAndSliderWindowsWearPictarn)
 {
-    gui_test::DestroyAllTopLevels();
-    ASSERT_TRUE(wxTheApp->OnInit());
-    ASSERT_EQ(wxTopLevelWindows.size(), 1u);
-    auto* frame = dynamic_cast<MyFrame*>(wxTopLevelWindows.front());
+    auto* frame = dynamic_cast<MyFrame*>(gui_test::RunStartUp());
     ASSERT_NE(frame, nullptr);
-    GUI_WAIT_FOR(frame->IsShownOnScreen());
     EXPECT_TRUE(frame->GetIcon().IsOk());
     EXPECT_EQ(frame->GetIcon().GetSize(), FindIconResource("pictarn").GetSize());
 

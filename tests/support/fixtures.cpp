@@ -38,6 +38,17 @@ wxImage MakePattern(int w, int h, int seed)
     return image;
 }
 
+wxImage GrayPicture(int w, int h, const std::function<int(int, int)>& level)
+{
+    wxImage image(w, h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char v = static_cast<unsigned char>(level(x, y));
+            image.SetRGB(x, y, v, v, v);
+        }
+    return image;
+}
+
 wxString WriteImage(const wxImage& image, const wxString& path, wxBitmapType type)
 {
     wxLogNull quiet;

@@ -31,8 +31,8 @@ namespace gui_test {
 
 // ---- synchronisation ----------------------------------------------------
 // Pumps the event loop (and sleeps a few ms between rounds) until pred holds
-// or timeout_ms passes. Returns whether pred held.
-bool WaitFor(const std::function<bool()>& pred, int timeout_ms = 5000);
+// or timeoutMs passes. Returns whether pred held.
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
 // Pumps pending events once (no waiting).
 void Pump();
 
@@ -102,6 +102,10 @@ void DestroyAllTopLevels();
 void ParkPointer();
 // Runs the handler of menu/tool command id synchronously, as a menu click would.
 void SendCommand(wxWindow* window, int id);
+// A mouse press (wxEVT_LEFT_DOWN / wxEVT_RIGHT_DOWN) at a client point, run by
+// window's handlers synchronously as the toolkit would deliver it, without
+// the X server.
+void SendMousePress(wxWindow* window, wxEventType type, const wxPoint& at);
 // Real key press through the X server (wxUIActionSimulator).
 void PressKey(int keycode, int modifiers = 0);
 // Real click at a client point of window (wxMOUSE_BTN_LEFT / _RIGHT), then the
@@ -118,7 +122,7 @@ class PaintCounter {
 public:
     explicit PaintCounter(wxWindow* window);
     ~PaintCounter();
-    int count() const { return count_; }
+    int Count() const { return count_; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -134,7 +138,7 @@ public:
     MenuEventRecorder(wxWindow* window, bool consume);
     ~MenuEventRecorder();
     int Count(int id) const;
-    const std::vector<int>& ids() const { return ids_; }
+    const std::vector<int>& Ids() const { return ids_; }
     void Clear() { ids_.clear(); }
 
 private:
@@ -149,7 +153,7 @@ class LogCapture : public wxLog {
 public:
     LogCapture();
     ~LogCapture() override;
-    const std::vector<std::string>& messages() const { return messages_; }
+    const std::vector<std::string>& Messages() const { return messages_; }
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
@@ -171,7 +175,7 @@ std::string FindDifference(const wxImage& got, const wxImage& want, const wxPoin
                            const wxColour& background = wxNullColour);
 // Waits until window shows want at origin; on timeout returns the difference.
 std::string WaitUntilDrawn(wxWindow* window, const wxImage& want, const wxPoint& origin,
-                           const wxColour& background = wxNullColour, int timeout_ms = 5000);
+                           const wxColour& background = wxNullColour, int timeoutMs = 5000);
 // Colour of the client pixel (x, y).
 wxColour PixelAt(wxWindow* window, int x, int y);
 
@@ -188,6 +192,8 @@ private:
 };
 // A deterministic colourful w x h picture.
 wxImage MakePattern(int w, int h, int seed = 0);
+// A gray w x h picture whose level at (x, y) is level(x, y), 0..255.
+wxImage GrayPicture(int w, int h, const std::function<int(int, int)>& level);
 // Writes image to path in the given format; fails the test if it can't.
 wxString WriteImage(const wxImage& image, const wxString& path, wxBitmapType type);
 // A GIF of w x h whose left half is the transparent colour.

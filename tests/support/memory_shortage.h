@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "address_limit.h"
+#include "display.h"
 #include "free_memory.h"
-#include "gui_test.h"
+#include "main_window_fixture.h"
 
 namespace gui_test {
 
@@ -39,7 +41,7 @@ public:
     ~Shortfall() { main_window::SetFreeMemoryForTesting(main_window::kSystemFreeMemory); }
     Shortfall(const Shortfall&) = delete;
     Shortfall& operator=(const Shortfall&) = delete;
-    bool ok() const { return !limit_ || limit_->active(); }
+    bool IsOk() const { return !limit_ || limit_->active(); }
 
 private:
     std::unique_ptr<test_memory::AddressSpaceLimit> limit_;
@@ -86,6 +88,119 @@ protected:
 
 private:
     std::function<void()> starts_;
+};
+
+// A main window showing a 1200 x 900 picture opened from a PNM file, run once
+// per shortage. Its client area fits the test screen, so every pixel of the
+// window can be read back; its RGB picture (3.2 MB) is the smallest block
+// every command allocates.
+template <class Frame>
+class ShortageTest : public MainWindowTest<Frame>, public ::testing::WithParamInterface<Shortage> {
+protected:
+    static constexpr int kWidth = 1200, kHeight = 900;
+    static constexpr std::size_t kPictureBytes = std::size_t{3} * kWidth * kHeight;
+
+    void SetUp() override
+    {
+        picture = MakePattern(kWidth, kHeight, 5);
+        path = WriteImage(picture, this->dir.Path("photo.ppm"), wxBITMAP_TYPE_PNM);
+        this->Open(path);
+        ASSERT_EQ(WaitUntilDrawn(this->frame, picture, Origin()), "");
+    }
+    void TearDown() override
+    {
+        main_window::SetFreeMemoryForTesting(main_window::kSystemFreeMemory);
+        MainWindowTest<Frame>::TearDown();
+    }
+    static wxPoint Origin() { return main_window::DisplayOrigin(kWidth, kHeight); }
+
+    // What a refused command must leave as both programs have it.
+    struct Document {
+        wxImage* pImage;
+        wxImage* masterImage;
+        std::string title;
+        std::size_t windows;
+        wxImage pixels;  // of pImage
+        wxImage client;  // what the window shows
+    };
+    Document DocumentNow()
+    {
+        this->Settle();
+        Frame* f = this->frame;
+        return {f->pImage,
+                f->masterImage,
+                S(f->GetTitle()),
+                wxTopLevelWindows.size(),
+                f->pImage ? f->pImage->Copy() : wxImage(),
+                GrabClient(f)};
+    }
+
+    // Runs command under the shortage: it must show the refusal box once and
+    // leave the document and the window as they were. A command sent as real
+    // input (realInput) is waited for.
+    void ExpectRefused(Shortage shortage, const std::function<void()>& command,
+                       bool realInput = false)
+    {
+        SCOPED_TRACE(Name(shortage));
+        const Document before = DocumentNow();
+        int shown = 0;
+        {
+            Shortfall shortfall(shortage, kPictureBytes);
+            ASSERT_TRUE(shortfall.IsOk()) << "the address-space limit was refused";
+            wxTEST_DIALOG(
+                {
+                    command();
+                    if (realInput)
+                        WaitFor([&] { return shown > 0; });
+                },
+                ExpectNoMemoryBox(this->frame, &shown));
+        }
+        EXPECT_EQ(shown, 1);
+        const Document after = DocumentNow();
+        EXPECT_EQ(after.pImage, before.pImage);
+        EXPECT_EQ(after.masterImage, before.masterImage);
+        EXPECT_EQ(after.title, before.title);
+        EXPECT_EQ(after.windows, before.windows) << "a window was opened or closed";
+        if (before.pImage != nullptr && after.pImage != nullptr) {
+            EXPECT_EQ(FindDifference(after.pixels, before.pixels, wxPoint(0, 0)), "")
+                << "the picture on show changed";
+        }
+        EXPECT_EQ(FindDifference(after.client, before.client, wxPoint(0, 0)), "")
+            << "the window shows something else";
+    }
+
+    // File -> Open of another picture, short of memory from when the dialog is
+    // answered: refused as any failed open is (nothing on show, the loaded
+    // picture and the title kept); then the same file opens. A TIFF: its
+    // reader reports a failed allocation, where the PNM reader asserts first.
+    void ExpectOpeningRefusedThenWorks(Shortage shortage)
+    {
+        SCOPED_TRACE(Name(shortage));
+        Frame* f = this->frame;
+        const wxImage other = MakePattern(kWidth, kHeight, 9);
+        const wxString otherPath =
+            WriteImage(other, this->dir.Path("other.tif"), wxBITMAP_TYPE_TIFF);
+        wxImage* master = f->masterImage;
+        const std::string title = S(f->GetTitle());
+        std::unique_ptr<Shortfall> shortfall;
+        wxTEST_DIALOG(
+            this->Run(wxID_OPEN),
+            ExpectOpenThenShortage(
+                otherPath,
+                [&] { shortfall = std::make_unique<Shortfall>(shortage, kPictureBytes); }),
+            FailedToOpenBox(f));
+        ASSERT_TRUE(shortfall && shortfall->IsOk());
+        shortfall.reset();
+        EXPECT_EQ(f->pImage, nullptr);
+        EXPECT_EQ(f->masterImage, master);
+        EXPECT_EQ(S(f->GetTitle()), title);
+        this->Open(otherPath);
+        EXPECT_EQ(WaitUntilDrawn(f, other, Origin()), "");
+        EXPECT_EQ(S(f->GetTitle()), S(otherPath));
+    }
+
+    wxImage picture;
+    wxString path;
 };
 
 }  // namespace gui_test

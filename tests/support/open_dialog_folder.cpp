@@ -115,7 +115,7 @@ std::vector<FilterListing> ExpectedPhotoFolderListing()
     FilterListing images{"TIFF, GIF and JPEG images", {}};
     FilterListing all{"All files", {}};
     for (const FolderFile& file : PhotoFolder()) {
-        if (file.listed_by_default)
+        if (file.listedByDefault)
             images.files.push_back(file.name);
         all.files.push_back(file.name);
     }

@@ -11,7 +11,7 @@
 #include <wx/filedlg.h>
 
 #include "display.h"
-#include "gui_test.h"
+#include "main_window_fixture.h"
 
 namespace gui_test {
 
@@ -20,7 +20,7 @@ namespace gui_test {
 struct FolderFile {
     const char* name;
     wxBitmapType type;
-    bool listed_by_default;
+    bool listedByDefault;
 };
 // IMG_0001.JPG, photo.jpeg, Holiday.Jpeg, scan.tif, SCAN2.TIF, shot.tiff and
 // anim.gif (the default filter's); pic.png, drawing.BMP, scan.tif.bak (a
@@ -50,6 +50,19 @@ std::vector<FilterListing> ExpectedPhotoFolderListing();
 // entry is selected again at the end. folder holds only plain, visible files.
 std::vector<FilterListing> ListThroughEachFilter(wxFileDialog* dlg, const wxString& folder);
 
+// Lists the photo folder in dir through each filter of frame's File -> Open
+// dialog, which is then cancelled, and checks what each lets through.
+template <class Frame>
+void ExpectEachFilterListsThePhotoFolder(Frame* frame, const TempDir& dir)
+{
+    std::vector<FilterListing> listed;
+    wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectOpenDialog::Inspect([&](wxFileDialog* dlg) {
+                      listed = ListThroughEachFilter(dlg, dir.Path(""));
+                  }));
+    EXPECT_EQ(listed, ExpectedPhotoFolderListing());
+    EXPECT_EQ(frame->pImage, nullptr);
+}
+
 // Opens every file of the photo folder in dir through frame's File -> Open,
 // with the filter that lists it selected, and checks what the program then
 // holds and shows (the program's masterImage and pImage members).
@@ -59,13 +72,12 @@ void OpenEachPhotoFolderFile(Frame* frame, const TempDir& dir)
     for (const FolderFile& file : PhotoFolder()) {
         SCOPED_TRACE(file.name);
         const wxString path = dir.Path(file.name);
-        const int filter = file.listed_by_default ? 0 : 1;
+        const int filter = file.listedByDefault ? 0 : 1;
         if (file.type == wxBITMAP_TYPE_INVALID) {
             const wxString title = frame->GetTitle();
             const wxImage* master = frame->masterImage;
             wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectOpenDialog(path, filter),
-                          ExpectMessageBox("File Failed to Open!", "Error",
-                                           wxOK | wxICON_INFORMATION, frame));
+                          FailedToOpenBox(frame));
             EXPECT_EQ(frame->pImage, nullptr);
             EXPECT_EQ(frame->masterImage, master);
             EXPECT_EQ(S(frame->GetTitle()), S(title));
@@ -78,10 +90,8 @@ void OpenEachPhotoFolderFile(Frame* frame, const TempDir& dir)
         ASSERT_NE(frame->pImage, nullptr);
         EXPECT_EQ(frame->pImage, frame->masterImage);
         const int w = want.GetWidth(), h = want.GetHeight();
-        EXPECT_EQ(
-            WaitUntilDrawn(frame, want, main_window::DisplayOrigin(w, h), frame->GetBackgroundColour()),
-            "");
-        EXPECT_EQ(frame->GetClientSize(), main_window::DisplayClientSize(w, h));
+        ExpectShows(frame, want, main_window::DisplayClientSize(w, h),
+                    main_window::DisplayOrigin(w, h), frame->GetBackgroundColour());
     }
 }
 

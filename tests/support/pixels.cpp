@@ -62,7 +62,7 @@ std::string FindDifference(const wxImage& got, const wxImage& want, const wxPoin
 }
 
 std::string WaitUntilDrawn(wxWindow* window, const wxImage& want, const wxPoint& origin,
-                           const wxColour& background, int timeout_ms)
+                           const wxColour& background, int timeoutMs)
 {
     std::string difference = "nothing grabbed";
     WaitFor(
@@ -70,7 +70,7 @@ std::string WaitUntilDrawn(wxWindow* window, const wxImage& want, const wxPoint&
             difference = FindDifference(GrabClient(window), want, origin, background);
             return difference.empty();
         },
-        timeout_ms);
+        timeoutMs);
     return difference;
 }
 

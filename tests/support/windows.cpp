@@ -6,6 +6,7 @@
 #include <wx/uiaction.h>
 
 #include "gui_test.h"
+#include "shared_command_ids.h"
 
 namespace gui_test {
 
@@ -15,9 +16,9 @@ void Pump()
     wxTheApp->Yield(true);
 }
 
-bool WaitFor(const std::function<bool()>& pred, int timeout_ms)
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         Pump();
         if (pred())
@@ -48,7 +49,7 @@ void ShowAndSettle(wxFrame* frame)
     frame->Show(true);
     ParkPointer();
     frame->Raise();
-    EXPECT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && paints.count() > 0; }))
+    EXPECT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && paints.Count() > 0; }))
         << "the frame was never shown and painted";
 }
 
@@ -74,6 +75,17 @@ void SendCommand(wxWindow* window, int id)
     window->ProcessWindowEvent(event);
 }
 
+void SendMousePress(wxWindow* window, wxEventType type, const wxPoint& at)
+{
+    wxMouseEvent press(type);
+    press.SetPosition(at);
+    press.SetEventObject(window);
+    press.SetId(window->GetId());
+    press.SetLeftDown(type == wxEVT_LEFT_DOWN);
+    press.SetRightDown(type == wxEVT_RIGHT_DOWN);
+    window->ProcessWindowEvent(press);
+}
+
 void PressKey(int keycode, int modifiers)
 {
     wxUIActionSimulator sim;
@@ -90,16 +102,15 @@ void ClickAt(wxWindow* window, const wxPoint& client, int button)
 
 std::vector<int> CommandsOfKey(wxFrame* frame, int key, int modifiers)
 {
-    constexpr int kLowpass = 101;
     MenuEventRecorder recorder(frame, /*consume=*/true);
     frame->Raise();
     PressKey(key, modifiers);
     PressKey('l', wxMOD_ALT);
     const size_t sentinel = (key == 'l' && modifiers == wxMOD_ALT) ? 2 : 1;
     const bool arrived =
-        WaitFor([&] { return static_cast<size_t>(recorder.Count(kLowpass)) >= sentinel; });
+        WaitFor([&] { return static_cast<size_t>(recorder.Count(ID_LOWPASS)) >= sentinel; });
     EXPECT_TRUE(arrived) << "the sentinel Alt-L never arrived";
-    std::vector<int> ids = recorder.ids();
+    std::vector<int> ids = recorder.Ids();
     if (arrived)
         ids.pop_back();
     return ids;

@@ -12,19 +12,14 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "app.h"
 #include "command_ids.h"
 #include "display.h"
 #include "edge_walk.h"
 #include "gui_test.h"
 #include "image_processor.h"
 #include "main_frame.h"
+#include "main_window_fixture.h"
 #include "screen.h"
-
-wxApp* CreateTestApp()
-{
-    return new MyApp;
-}
 
 namespace {
 
@@ -40,22 +35,11 @@ constexpr int kScreenTimeoutMs = 15000;
 wxImage Ring()
 {
     static int made = 0;
-    const unsigned char ring = static_cast<unsigned char>(230 - 9 * (made++ % 16));
-    wxImage image(160, 120, false);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x) {
-            const int r2 = (x - 80) * (x - 80) + (y - 60) * (y - 60);
-            const unsigned char v = r2 <= 30 * 30 ? ring : 30;
-            image.SetRGB(x, y, v, v, v);
-        }
-    return image;
-}
-
-wxImage Sobel(const wxImage& picture)
-{
-    wxImage input = picture.Copy();
-    std::unique_ptr<wxImage> result(SobelEdge(&input));
-    return *result;
+    const int ring = 230 - 9 * (made++ % 16);
+    return gui_test::GrayPicture(160, 120, [ring](int x, int y) {
+        const int r2 = (x - 80) * (x - 80) + (y - 60) * (y - 60);
+        return r2 <= 30 * 30 ? ring : 30;
+    });
 }
 
 std::string SizeOf(const wxImage& image)
@@ -78,8 +62,8 @@ public:
         window_->Bind(wxEVT_PAINT, &UpdateBoxes::OnPaint, this);
     }
     ~UpdateBoxes() { window_->Unbind(wxEVT_PAINT, &UpdateBoxes::OnPaint, this); }
-    std::size_t size() const { return boxes_.size(); }
-    const wxRect& at(std::size_t i) const { return boxes_.at(i); }
+    std::size_t Count() const { return boxes_.size(); }
+    const wxRect& At(std::size_t i) const { return boxes_.at(i); }
 
 private:
     void OnPaint(wxPaintEvent& event)
@@ -96,26 +80,19 @@ std::string Describe(const wxRect& r)
     return S(wxString::Format("(%d, %d) %d x %d", r.x, r.y, r.width, r.height));
 }
 
-class WaylandWorkbenchTest : public ::testing::Test {
+class WaylandWorkbenchTest : public gui_test::MainWindowTest<MyFrame> {
 protected:
     // The frame is shown and has painted, the picture is open and found on
     // the screen.
     void SetUp() override
     {
-        frame = new MyFrame("Vistaro Template App", wxPoint(50, 50), wxSize(800, 600),
-                            wxDEFAULT_FRAME_STYLE);
+        ASSERT_FALSE(HasFailure()) << "the frame was never shown and painted";
         paints = std::make_unique<gui_test::PaintCounter>(frame);
-        gui_test::ShowAndSettle(frame);
-        ASSERT_GT(paints->count(), 0);
-
-        const wxString path =
-            gui_test::WriteImage(picture, dir.Path("ring.png"), wxBITMAP_TYPE_PNG);
-        const int before = paints->count();
-        wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), gui_test::ExpectOpenDialog(path));
+        Open(gui_test::WriteImage(picture, dir.Path("ring.png"), wxBITMAP_TYPE_PNG));
         ASSERT_NE(frame->pImage, nullptr) << "File -> Open loaded nothing";
         ASSERT_EQ(SizeOf(*frame->pImage), SizeOf(picture));
         ASSERT_EQ(FindDifference(*frame->pImage, picture, wxPoint(0, 0)), "");
-        GUI_WAIT_FOR(paints->count() > before);
+        GUI_WAIT_FOR(paints->Count() > 0);
         ASSERT_TRUE(gui_test::WaitFor(
             [&] {
                 at = wayland_test::Find(Screen(), picture);
@@ -128,7 +105,7 @@ protected:
     void TearDown() override
     {
         paints.reset();
-        gui_test::DestroyAllTopLevels();
+        MainWindowTest::TearDown();
     }
 
     wxImage Screen()
@@ -159,15 +136,13 @@ protected:
     // Runs a command and waits for the repaint it asks for.
     void Command(int id)
     {
-        const int before = paints->count();
-        gui_test::SendCommand(frame, id);
-        EXPECT_TRUE(gui_test::WaitFor([&] { return paints->count() > before; }))
+        const int before = paints->Count();
+        Run(id);
+        EXPECT_TRUE(gui_test::WaitFor([&] { return paints->Count() > before; }))
             << "no repaint after command " << id;
     }
 
-    MyFrame* frame = nullptr;
     std::unique_ptr<gui_test::PaintCounter> paints;
-    gui_test::TempDir dir;
     const wxImage picture = Ring();
     wxPoint at;  // the picture's top-left corner on the screen
 
@@ -177,7 +152,7 @@ private:
 
 TEST_F(WaylandWorkbenchTest, SobelShowsTheLibrarysResult)
 {
-    const wxImage want = Sobel(picture);
+    const wxImage want = gui_test::Apply(SobelEdge, picture);
     Command(ID_SOBEL);
     ASSERT_NE(frame->pImage, nullptr);
     ASSERT_EQ(SizeOf(*frame->pImage), SizeOf(want));
@@ -187,7 +162,7 @@ TEST_F(WaylandWorkbenchTest, SobelShowsTheLibrarysResult)
 
 TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
 {
-    const wxImage sobel = Sobel(picture);
+    const wxImage sobel = gui_test::Apply(SobelEdge, picture);
     Command(ID_SOBEL);
     // Command waits for the mode's repaint: a click while one is due draws nothing.
     Command(ID_EDGE_FOLLOWER);
@@ -214,19 +189,15 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     for (const edge_walk::Pixel& p : path)
         pathBox.Union(wxRect(origin + wxPoint(p.x, p.y), wxSize(1, 1)));
     UpdateBoxes boxes(frame);
-    wxMouseEvent press(wxEVT_LEFT_DOWN);
-    press.SetPosition(origin + start);
-    press.SetEventObject(frame);
-    press.SetId(frame->GetId());
     std::string shown = "the follower's repaint never came alone";
     for (int click = 1; click <= 5; ++click) {
-        const std::size_t first = boxes.size();
-        frame->ProcessWindowEvent(press);
-        ASSERT_TRUE(gui_test::WaitFor([&] { return boxes.size() > first; }))
+        const std::size_t first = boxes.Count();
+        gui_test::SendMousePress(frame, wxEVT_LEFT_DOWN, origin + start);
+        ASSERT_TRUE(gui_test::WaitFor([&] { return boxes.Count() > first; }))
             << "no repaint after click " << click;
-        if (pathBox.Contains(boxes.at(first))) {
+        if (pathBox.Contains(boxes.At(first))) {
             shown = WaitUntilOnScreen(want);
-            if (shown.empty() || boxes.size() == first + 1)
+            if (shown.empty() || boxes.Count() == first + 1)
                 break;  // shown, or not shown though nothing else repainted
         }
         std::fprintf(stderr, "click %d: another repaint wiped the path; clicking again\n", click);

@@ -12,22 +12,15 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-#include "app.h"
 #include "command_ids.h"
 #include "gui_test.h"
 #include "main_frame.h"
+#include "main_window_fixture.h"
 #include "result_frame.h"
 #include "slider_frame.h"
 #include "x11_close_box.h"
 
-wxApp* CreateTestApp()
-{
-    return new MyApp;
-}
-
 namespace {
-
-using gui_test::ExpectMessageBox;
 
 template <class T>
 std::vector<T*> Alive()
@@ -57,66 +50,26 @@ const char* WayName(Way way)
     return "?";
 }
 
-class Workbench {
+// The main window, clear of the slider and result windows.
+class Workbench : public gui_test::MainWindow<MyFrame> {
 public:
-    Workbench()
-    {
-        // Clear of the slider (10, 10) and result windows (500, 50 / 500, 400).
-        frame = new MyFrame("Vistaro Template App", wxPoint(960, 50), wxSize(800, 600),
-                            wxDEFAULT_FRAME_STYLE);
-        gui_test::ShowAndSettle(frame);
-    }
+    Workbench() : MainWindow(gui_test::kPlaceClearOfOtherWindows) {}
 
-    void Run(int id) { gui_test::SendCommand(frame, id); }
-    void RunRefused(int id)
+    void Picture()
     {
-        wxTEST_DIALOG(Run(id), ExpectMessageBox("Image is not loaded yet!", "Error",
-                                                wxOK | wxICON_INFORMATION, frame));
-    }
-    void Open(const wxImage& image)
-    {
-        const wxString path = gui_test::WriteImage(
-            image, dir.Path(wxString::Format("picture%d.png", ++files)), wxBITMAP_TYPE_PNG);
-        wxTEST_DIALOG(Run(wxID_OPEN), gui_test::ExpectOpenDialog(path));
+        OpenPicture(gui_test::MakePattern(41, 33, 4));
         Settle();
     }
-    void OpenBroken()
-    {
-        wxTEST_DIALOG(
-            Run(wxID_OPEN),
-            gui_test::ExpectOpenDialog(gui_test::WriteCorruptFile(dir.Path("broken.jpg"))),
-            ExpectMessageBox("File Failed to Open!", "Error", wxOK | wxICON_INFORMATION, frame));
-    }
-    void Picture() { Open(gui_test::MakePattern(41, 33, 4)); }
+    void OpenBroken() { OpenFailing(gui_test::WriteCorruptFile(dir.Path("broken.jpg"))); }
     // Moves a slider (the newest by default) as the toolkit reports it.
     void MoveSlider(int value, wxSlider* slider = nullptr)
     {
         if (slider == nullptr)
             slider = frame->slider;
         ASSERT_NE(slider, nullptr);
-        slider->SetValue(value);
-        wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-        moved.SetInt(value);
-        moved.SetEventObject(slider);
-        slider->HandleWindowEvent(moved);
+        gui_test::MoveSlider(slider, value);
     }
-    void Press(wxEventType type, const wxPoint& at)
-    {
-        wxMouseEvent press(type);
-        press.SetPosition(at);
-        press.SetEventObject(frame);
-        frame->ProcessWindowEvent(press);
-    }
-    // Paints what is pending now.
-    void Settle()
-    {
-        frame->Update();
-        gui_test::Pump();
-    }
-
-    MyFrame* frame;
-    gui_test::TempDir dir;
-    int files = 0;
+    void Press(wxEventType type, const wxPoint& at) { gui_test::SendMousePress(frame, type, at); }
 };
 
 struct State {
@@ -196,7 +149,7 @@ const State kStates[] = {
          w.Settle();
          w.Press(wxEVT_LEFT_DOWN, wxPoint(25, 45));
      }},
-    {"EdgeTracerOnWithoutAPicture", [](Workbench& w) { w.RunRefused(ID_EDGE_TRACER); }},
+    {"EdgeTracerOnWithoutAPicture", [](Workbench& w) { w.ExpectNotLoaded(ID_EDGE_TRACER); }},
     {"SliderWindowOverAnEmptyDocument",
      [](Workbench& w) {
          w.Picture();
@@ -277,7 +230,7 @@ TEST_P(ClosingTest, SliderWindowsCloseWithItAndResultWindowsLiveOn)
         gui_test::PaintCounter paints(results[i]);
         results[i]->Raise();
         results[i]->Refresh();
-        GUI_WAIT_FOR(paints.count() > 0);
+        GUI_WAIT_FOR(paints.Count() > 0);
         EXPECT_EQ(gui_test::WaitUntilDrawn(results[i], pictures[i], wxPoint(0, 0)), "");
     }
     for (YMFrame* result : results) {
@@ -400,7 +353,7 @@ TEST(ProgramEnd, TheWorkbenchProgramExitsWhenItsWindowIsClosed)
     } child;
     const long pid = wxExecute(WORKBENCH_PROGRAM, wxEXEC_ASYNC, &child);
     ASSERT_GT(pid, 0) << "cannot start " << WORKBENCH_PROGRAM;
-    const char* title = "Vistaro Template App";
+    const char* title = gui_test::kMainTitle;
     EXPECT_TRUE(
         gui_test::WaitFor([&] { return child.ended || x11_close_box::IsShown(title, pid); }, 30000))
         << "the program never showed its window";

@@ -81,7 +81,7 @@ wxPoint OriginFor(const wxImage& image);
 class DocumentModel {
 public:
     explicit DocumentModel(const wxSize& firstClientSize) { s_.client = firstClientSize; }
-    const FrameState& state() const { return s_; }
+    const FrameState& State() const { return s_; }
 
     // The message box each command must show, before it runs.
     Message MessageForCommand(int id) const;

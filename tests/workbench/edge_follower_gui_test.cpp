@@ -14,7 +14,6 @@
 #include "main_frame.h"
 #include "mouse_tools_fixture.h"
 
-using gui_test::ExpectMessageBox;
 using namespace mouse_tools_test;
 
 namespace {
@@ -102,13 +101,13 @@ TEST_F(EdgeFollowerTest, ModeTogglesAndItsRepaintWipesThePath)
 {
     const wxImage step = VerticalStep(0, 255);
     Show(step);
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Run(ID_EDGE_FOLLOWER);
     EXPECT_EQ(Field(1), "In Edge Follower");
     Settle();
     ClickPixel(80, 60);
     EXPECT_EQ(DrawnOver(step, Column(80, 60, 2)), "");
 
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Run(ID_EDGE_FOLLOWER);
     EXPECT_EQ(Field(1), "Out of Edge Follower");
     EXPECT_EQ(DrawnOver(step, {}), "");
     Settle();
@@ -128,7 +127,7 @@ TEST_F(EdgeFollowerTest, RunsAlongAStepToTheBandDrawingEachPixelWhereItIsShown)
         {0, 255, {79, 75}, Column(79, 75, 2)},
         {255, 0, {80, 45}, Column(80, 45, 117)},
     };
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Run(ID_EDGE_FOLLOWER);
     for (const auto& c : cases) {
         const wxImage step = VerticalStep(c.left, c.right);
         Show(step);
@@ -145,7 +144,7 @@ TEST_F(EdgeFollowerTest, EqualCostsGoToTheLaterNeighbour)
     const wxImage band =
         GrayPicture(160, 120, [](int x, int) { return std::abs(x - 80) >= 2 ? 255 : 0; });
     Show(band);
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Run(ID_EDGE_FOLLOWER);
     Settle();
     ClickPixel(80, 60);
     Pixels want = Column(81, 61, 2);
@@ -160,7 +159,7 @@ TEST_F(EdgeFollowerTest, FollowsARingUntilItComesBack)
         return r2 <= 30 * 30 ? 220 : 30;
     });
     Show(ring);
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Run(ID_EDGE_FOLLOWER);
     Settle();
     ClickPixel(110, 60);
 
@@ -188,7 +187,7 @@ TEST_F(EdgeFollowerTest, ClicksOutsideTheBandOrTheImageStartNoWalk)
 {
     const wxImage flat = Plain(160, 120, 128);
     Show(flat);
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Run(ID_EDGE_FOLLOWER);
     Settle();
     // Left of the band, below it, and beside, above and right of the image.
     const wxPoint starts[] = {{1, 60}, {60, 118}, {-5, 70}, {90, -3}, {165, 50}};
@@ -206,7 +205,7 @@ TEST_F(EdgeFollowerTest, WalksTheImageOnShowNotTheThresholdPreview)
 {
     // The step goes up; on the flat preview the walk would go down.
     Show(VerticalStep(0, 255));
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Run(ID_EDGE_FOLLOWER);
     Settle();
     const wxImage flat = Plain(160, 120, 90);
     frame->bImage = new wxImage(flat);
@@ -220,10 +219,9 @@ TEST_F(EdgeFollowerTest, WalksTheImageOnShowNotTheThresholdPreview)
 
 TEST_F(EdgeFollowerTest, ClickWithoutImageIsReported)
 {
-    gui_test::SendCommand(frame, ID_EDGE_FOLLOWER);
+    Run(ID_EDGE_FOLLOWER);
     Settle();
-    wxTEST_DIALOG(ClickPixel(40, 30), ExpectMessageBox("Image is not loaded yet!", "Error",
-                                                       wxOK | wxICON_INFORMATION, frame));
+    wxTEST_DIALOG(ClickPixel(40, 30), gui_test::NotLoadedBox(frame));
     EXPECT_EQ(Describe(RedPixels()), "none");
 }
 

@@ -67,9 +67,9 @@ protected:
     std::pair<YMFrame*, YMFrame*> Trace()
     {
         if (frame->bET)
-            gui_test::SendCommand(frame, ID_EDGE_TRACER);
+            Run(ID_EDGE_TRACER);
         const size_t before = ResultWindows().size();
-        gui_test::SendCommand(frame, ID_EDGE_TRACER);
+        Run(ID_EDGE_TRACER);
         const std::vector<YMFrame*> windows = ResultWindows();
         if (windows.size() != before + 2) {
             ADD_FAILURE() << "the tracer opened " << windows.size() - before << " windows";
@@ -171,13 +171,13 @@ TEST_F(EdgeTracerTest, OnOffOnLeavesFourWindowsEachWithItsOwnCopy)
         second, [](int, int) { return 0; }, [](int, int) { return 0; });
 
     Show(first);
-    gui_test::SendCommand(frame, ID_EDGE_TRACER);
+    Run(ID_EDGE_TRACER);
     EXPECT_EQ(Field(1), "In ET");
-    gui_test::SendCommand(frame, ID_EDGE_TRACER);
+    Run(ID_EDGE_TRACER);
     EXPECT_EQ(Field(1), "Out of ET");
     EXPECT_EQ(ResultWindows().size(), 2u) << "switching off opens nothing";
     Show(second);
-    gui_test::SendCommand(frame, ID_EDGE_TRACER);
+    Run(ID_EDGE_TRACER);
     EXPECT_EQ(Field(1), "In ET");
 
     const std::vector<YMFrame*> windows = ResultWindows();
@@ -223,19 +223,17 @@ TEST_F(EdgeTracerTest, ResultWindowTakesTheSizeOfItsImage)
 TEST_F(EdgeTracerTest, WithoutImageItRefusesYetStaysSwitchedOn)
 {
     frame->SetStatusText("kept", 1);
-    wxTEST_DIALOG(
-        gui_test::SendCommand(frame, ID_EDGE_TRACER),
-        ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION, frame));
+    ExpectNotLoaded(ID_EDGE_TRACER);
     EXPECT_TRUE(frame->bET);
     EXPECT_EQ(Field(1), "kept");
     EXPECT_EQ(frame->pEdgeStrength, nullptr);
 
     // With an image, the next command only switches off; the one after runs.
     Show(Plain(120, 120, 50));
-    gui_test::SendCommand(frame, ID_EDGE_TRACER);
+    Run(ID_EDGE_TRACER);
     EXPECT_EQ(Field(1), "Out of ET");
     EXPECT_TRUE(ResultWindows().empty());
-    gui_test::SendCommand(frame, ID_EDGE_TRACER);
+    Run(ID_EDGE_TRACER);
     EXPECT_EQ(ResultWindows().size(), 2u);
     EXPECT_NE(frame->pEdgeStrength, nullptr);
     EXPECT_NE(frame->pAngle, nullptr);

@@ -1,8 +1,10 @@
 // GUI tests of the filter commands and the threshold slider window, on the
 // real MyFrame under Xvfb: what each command puts on show is read back from
 // the window's pixels and compared with the library's result.
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/slider.h>
 #include <wx/toolbar.h>
@@ -11,43 +13,18 @@
 #include "gui_test.h"
 #include "image_processor.h"
 #include "main_frame.h"
+#include "main_window_fixture.h"
 #include "slider_frame.h"
-#include "workbench_fixture.h"
-
-wxApp* CreateTestApp()
-{
-    return new MyApp;
-}
 
 namespace {
 
-using gui_test::ExpectMessageBox;
-using workbench_test::Gray;
-using workbench_test::WorkbenchTest;
-
-using Filter = std::function<wxImage*(wxImage*)>;
-
-wxImage Apply(const Filter& filter, const wxImage& input)
-{
-    wxImage copy = input.Copy();
-    std::unique_ptr<wxImage> out(filter(&copy));
-    return *out;
-}
+using gui_test::Apply;
+using gui_test::Gray;
+using gui_test::MoveSlider;
 
 // An 80 x 48 picture: client 100 x 70, drawn at (10, 31).
 const wxSize kClient(100, 70);
 const wxPoint kOrigin(10, 31);
-
-// Moves a slider as the user does: the toolkit reports the new position with
-// a slider-updated event from the slider itself.
-void MoveSlider(wxSlider* slider, int value)
-{
-    slider->SetValue(value);
-    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-    moved.SetInt(value);
-    moved.SetEventObject(slider);
-    slider->HandleWindowEvent(moved);
-}
 
 std::vector<MySliderFrame*> SliderWindows()
 {
@@ -59,11 +36,10 @@ std::vector<MySliderFrame*> SliderWindows()
     return found;
 }
 
-class FiltersTest : public WorkbenchTest {
+class FiltersTest : public gui_test::MainWindowTest<MyFrame> {
 protected:
     void SetUp() override
     {
-        WorkbenchTest::SetUp();
         image = gui_test::MakePattern(80, 48, 3);
         path = gui_test::WriteImage(image, dir.Path("photo.tif"), wxBITMAP_TYPE_TIFF);
     }
@@ -72,7 +48,6 @@ protected:
         Open(path);
         ExpectShows(image, kClient, kOrigin);
     }
-    void Run(int id) { gui_test::SendCommand(frame, id); }
     // Binary Filter, then the new slider window is moved off the main window
     // (without a window manager it would cover the picture being read back).
     MySliderFrame* OpenSlider()
@@ -96,15 +71,15 @@ TEST_F(FiltersTest, EachCommandShowsTheLibraryResultOfTheLoadedImage)
     struct Row {
         int id;
         const char* name;
-        Filter filter;
+        std::function<wxImage*(wxImage*)> filter;
     };
     const Row rows[] = {
         {ID_LOWPASS, "Lowpass", LowPass},
         {ID_ENHANCE, "Enhance", Enhance},
         {ID_SOBEL, "Sobel", SobelEdge},
-        {ID_MEDIAN, "Median", [](wxImage* p) { return nonLinear(p, ID_MEDIAN); }},
-        {ID_MINIMUM, "Minimum", [](wxImage* p) { return nonLinear(p, ID_MINIMUM); }},
-        {ID_MAXIMUM, "Maximum", [](wxImage* p) { return nonLinear(p, ID_MAXIMUM); }},
+        {ID_MEDIAN, "Median", [](wxImage* p) { return nonLinear(p, kMedianFilter); }},
+        {ID_MINIMUM, "Minimum", [](wxImage* p) { return nonLinear(p, kMinimumFilter); }},
+        {ID_MAXIMUM, "Maximum", [](wxImage* p) { return nonLinear(p, kMaximumFilter); }},
         {ID_UNDO, "undo", copy},
         {ID_ADD, "Add 'em up", [](wxImage* p) { return add(p, p); }},
     };
@@ -169,10 +144,9 @@ TEST_F(FiltersTest, EveryCommandWithoutAnImageReportsAndChangesNothing)
     for (int id : ids) {
         SCOPED_TRACE(id);
         gui_test::PaintCounter paints(frame);
-        wxTEST_DIALOG(Run(id), ExpectMessageBox("Image is not loaded yet!", "Error",
-                                                wxOK | wxICON_INFORMATION, frame));
+        ExpectNotLoaded(id);
         EXPECT_EQ(frame->pImage, nullptr);
-        GUI_WAIT_FOR(paints.count() > 0);  // repainted in the error branch too
+        GUI_WAIT_FOR(paints.Count() > 0);  // repainted in the error branch too
     }
     EXPECT_TRUE(SliderWindows().empty()) << "Binary without an image opened a slider window";
     ExpectEmpty(client);
@@ -250,6 +224,21 @@ TEST_F(FiltersTest, BinaryOpensTheSliderWindowAndLeavesThePicture)
     EXPECT_EQ(frame->pImage, before);
     EXPECT_FALSE(frame->bBin);
     EXPECT_EQ(frame->bImage, nullptr);
+    ExpectPicture(image);
+}
+
+TEST_F(FiltersTest, ThresholdPreviewIsDrawnOnceThenTheImageAgain)
+{
+    // The preview branch of OnPaint (sliderHandler sets these).
+    OpenPhoto();
+    wxImage* preview = Binary(frame->pImage, 100);
+    const wxImage previewCopy = *preview;
+    frame->bImage = preview;
+    frame->bBin = true;
+    frame->Refresh(true);
+    ExpectPicture(previewCopy);
+    EXPECT_FALSE(frame->bBin);
+    frame->Refresh(true);
     ExpectPicture(image);
 }
 
@@ -339,19 +328,14 @@ TEST_F(FiltersTest, MovementWithNothingOnShowDoesNothing)
 
 TEST(FiltersLifetime, ClosingTheMainWindowClosesItsSliderWindows)
 {
-    MyFrame* main = workbench_test::NewMainFrame();
-    gui_test::ShowAndSettle(main);
-    gui_test::TempDir dir;
-    const wxImage image = gui_test::MakePattern(40, 30, 1);
-    wxTEST_DIALOG(gui_test::SendCommand(main, wxID_OPEN),
-                  gui_test::ExpectOpenDialog(
-                      gui_test::WriteImage(image, dir.Path("a.png"), wxBITMAP_TYPE_PNG)));
-    gui_test::SendCommand(main, ID_BINARY);
-    gui_test::SendCommand(main, ID_BINARY);
+    gui_test::MainWindow<MyFrame> main;
+    main.OpenPicture(gui_test::MakePattern(40, 30, 1));
+    main.Run(ID_BINARY);
+    main.Run(ID_BINARY);
     ASSERT_EQ(SliderWindows().size(), 2u);
 
-    main->Close(true);
-    GUI_WAIT_FOR(wxTopLevelWindows.Find(main) == nullptr);
+    main.frame->Close(true);
+    GUI_WAIT_FOR(wxTopLevelWindows.Find(main.frame) == nullptr);
     GUI_WAIT_FOR(SliderWindows().empty());
     EXPECT_TRUE(wxTopLevelWindows.empty());
 }

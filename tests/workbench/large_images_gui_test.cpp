@@ -3,20 +3,14 @@
 // user sees it: after a window that large, reading it back through a client
 // drawing context returns black on wxGTK, although the screen is right.
 #include "display.h"
-#include "workbench_fixture.h"
+#include "main_frame.h"
+#include "main_window_fixture.h"
 
 // After the test framework: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-wxApp* CreateTestApp()
-{
-    return new MyApp;
-}
-
 namespace {
-
-using workbench_test::WorkbenchTest;
 
 // What the screen shows of rect (client coordinates of window, on screen).
 wxImage GrabScreen(wxWindow* window, const wxRect& rect)
@@ -63,7 +57,8 @@ struct LargeCase {
     int width, height;
 };
 
-class LargeImageTest : public WorkbenchTest, public ::testing::WithParamInterface<LargeCase> {};
+class LargeImageTest : public gui_test::MainWindowTest<MyFrame>,
+                       public ::testing::WithParamInterface<LargeCase> {};
 
 TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
 {
@@ -86,7 +81,8 @@ TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
     if (!picture.IsEmpty())
         want.SetRGB(picture, 90, 120, 150);
     std::string difference;
-    gui_test::WaitFor([&] { return (difference = DifferenceOnScreen(frame, visible, want)).empty(); });
+    gui_test::WaitFor(
+        [&] { return (difference = DifferenceOnScreen(frame, visible, want)).empty(); });
     EXPECT_EQ(difference, "");
 
     const wxImage small = gui_test::MakePattern(120, 80, 3);
@@ -95,7 +91,8 @@ TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
     // Its last rows lie below the client area, under the status bar.
     const wxRect shown = wxRect(wxPoint(15, 35), small.GetSize()).Intersect(wxRect(0, 0, 150, 110));
     const wxImage seen = small.GetSubImage(wxRect(wxPoint(0, 0), shown.GetSize()));
-    gui_test::WaitFor([&] { return (difference = DifferenceOnScreen(frame, shown, seen)).empty(); });
+    gui_test::WaitFor(
+        [&] { return (difference = DifferenceOnScreen(frame, shown, seen)).empty(); });
     EXPECT_EQ(difference, "");
 }
 

@@ -1,5 +1,5 @@
-// GUI tests of the mouse tools on the real main window under Xvfb, and the
-// executable's application. Here: polygon area measurement from right-clicks;
+// GUI tests of the mouse tools on the real main window under Xvfb. Here:
+// polygon area measurement from right-clicks;
 // the edge follower and the edge tracer have files of their own.
 #include <cmath>
 #include <cstdlib>
@@ -9,20 +9,13 @@
 
 #include <wx/statusbr.h>
 
-#include "app.h"
 #include "command_ids.h"
 #include "gui_test.h"
 #include "main_frame.h"
 #include "mouse_tools_fixture.h"
 
-using gui_test::ExpectMessageBox;
 using gui_test::S;
 using namespace mouse_tools_test;
-
-wxApp* CreateTestApp()
-{
-    return new MyApp;
-}
 
 namespace {
 
@@ -75,7 +68,7 @@ protected:
     {
         MouseToolsTest::SetUp();
         Show(Plain(200, 160, 128));  // drawn from (25, 45) to (224, 204)
-        gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+        Run(ID_AREA_CALCULATION);
     }
 
     // Right-clicks the points in turn, each after the previous one is stored;
@@ -90,7 +83,7 @@ protected:
         }
         gui_test::PaintCounter paints(frame);
         RightClick(points.back());
-        EXPECT_TRUE(gui_test::WaitFor([&] { return paints.count() > 0; }));
+        EXPECT_TRUE(gui_test::WaitFor([&] { return paints.Count() > 0; }));
         return {Field(0), Field(1)};
     }
 };
@@ -98,7 +91,7 @@ protected:
 TEST_F(AreaToolTest, ModeTogglesWithItsStatusTextAndClicksOutsideItOnlyReportThePosition)
 {
     EXPECT_EQ(Field(1), "In Area");
-    gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+    Run(ID_AREA_CALCULATION);
     EXPECT_EQ(Field(1), "Out of Area");
     EXPECT_FALSE(frame->bAreaCalculation);
 
@@ -108,7 +101,7 @@ TEST_F(AreaToolTest, ModeTogglesWithItsStatusTextAndClicksOutsideItOnlyReportThe
     EXPECT_EQ(Field(1), "kept");
     EXPECT_EQ(frame->areaindex, 0);
 
-    gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+    Run(ID_AREA_CALCULATION);
     EXPECT_EQ(Field(1), "In Area");
     RightClick(wxPoint(80, 100));
     GUI_WAIT_FOR(frame->areaindex == 1);
@@ -202,9 +195,9 @@ TEST_F(AreaToolTest, OutlinePenIsCyanOverGreenOverRedAndResetsAtClose)
         SCOPED_TRACE(Colour(c.pen));
         RestartFrame();
         Show(Plain(200, 160, 128));
-        gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+        Run(ID_AREA_CALCULATION);
         for (int id : c.chosen)
-            gui_test::SendCommand(frame, id);
+            Run(id);
         Outline({{40, 60}, {140, 60}, {140, 130}});
         // Middles of a horizontal and a vertical edge.
         EXPECT_EQ(PixelOnceItIs(90, 60, c.pen), Colour(c.pen));
@@ -240,10 +233,7 @@ TEST_F(AreaToolTest, ClicksBeforeTheRepaintStopAtTheStoreCapacity)
     std::vector<wxPoint> points;
     for (int i = 0; i < 100; ++i) {
         points.emplace_back(30 + i, 40 + (i * 37) % 150);
-        wxMouseEvent press(wxEVT_RIGHT_DOWN);
-        press.SetPosition(points.back());
-        press.SetEventObject(frame);
-        frame->ProcessWindowEvent(press);
+        gui_test::SendMousePress(frame, wxEVT_RIGHT_DOWN, points.back());
     }
     EXPECT_EQ(frame->areaindex, 99);
     EXPECT_EQ(Field(0), S(wxString::Format("(%d,%d)", points[99].x, points[99].y)));
@@ -259,13 +249,13 @@ TEST_F(AreaToolTest, ClicksBeforeTheRepaintStopAtTheStoreCapacity)
 TEST_F(AreaToolTest, ClickWithoutImageIsRefusedAndStoresNothing)
 {
     RestartFrame();
-    gui_test::SendCommand(frame, ID_AREA_CALCULATION);
+    Run(ID_AREA_CALCULATION);
     wxTEST_DIALOG(
         {
             RightClick(wxPoint(60, 40));
             EXPECT_TRUE(gui_test::WaitFor([&] { return Field(0) == "(60,40)"; }));
         },
-        ExpectMessageBox("Image is not loaded yet!", "Error", wxOK | wxICON_INFORMATION, frame));
+        gui_test::NotLoadedBox(frame));
     EXPECT_EQ(frame->areaindex, 0);
     EXPECT_EQ(Field(1), "In Area");
 }

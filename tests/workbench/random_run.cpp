@@ -11,6 +11,7 @@
 
 #include "command_ids.h"
 #include "main_frame.h"
+#include "main_window_fixture.h"
 
 namespace random_use {
 
@@ -81,20 +82,13 @@ std::string Action::Describe() const
     return out.str();
 }
 
-namespace {
-MyFrame* NewFrame()
-{
-    // Clear of where slider windows (10, 10) and result windows (500, 50 and
-    // 500, 400) appear: without a window manager they would cover it.
-    auto* frame = new MyFrame("Vistaro Template App", wxPoint(960, 50), wxSize(800, 600),
-                              wxDEFAULT_FRAME_STYLE);
-    gui_test::ShowAndSettle(frame);
-    return frame;
-}
-}  // namespace
-
 RandomRun::RandomRun(std::uint64_t seed)
-    : seed_(seed), rng_(seed), frame_(NewFrame()), model_(frame_->GetClientSize())
+    : seed_(seed),
+      rng_(seed),
+      // Clear of the slider and result windows: without a window manager
+      // they would cover it.
+      frame_(gui_test::NewMainWindow<MyFrame>(gui_test::kPlaceClearOfOtherWindows)),
+      model_(frame_->GetClientSize())
 {
     MakeFiles();
     trace_ = std::getenv("RANDOM_RUN_TRACE") != nullptr;
@@ -120,24 +114,19 @@ void RandomRun::MakeFiles()
         EXPECT_TRUE(image.IsOk()) << "fixture " << path.utf8_string() << " does not read back";
         files_.push_back({path, image});
     };
-    auto gray = [](int w, int h, int (*level)(int, int)) {
-        wxImage image(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image.SetRGB(x, y, level(x, y), level(x, y), level(x, y));
-        return image;
-    };
+    using gui_test::GrayPicture;
     // Small, odd-sized pictures keep every action cheap.
     good(WriteImage(gui_test::MakePattern(37, 23, 1), dir_.Path("photo.png"), wxBITMAP_TYPE_PNG));
     good(WriteImage(gui_test::MakePattern(51, 41, 2), dir_.Path("photo.tif"), wxBITMAP_TYPE_TIFF));
     good(WriteImage(gui_test::MakePattern(45, 29, 3), dir_.Path("photo.jpg"), wxBITMAP_TYPE_JPEG));
     good(gui_test::WriteGifWithMask(dir_.Path("mask.gif"), 33, 27));
-    good(WriteImage(gray(59, 47,
-                         [](int x, int y) {
-                             return (x - 29) * (x - 29) + (y - 23) * (y - 23) < 196 ? 210 : 40;
-                         }),
+    good(WriteImage(GrayPicture(59, 47,
+                                [](int x, int y) {
+                                    return (x - 29) * (x - 29) + (y - 23) * (y - 23) < 196 ? 210
+                                                                                           : 40;
+                                }),
                     dir_.Path("disk.png"), wxBITMAP_TYPE_PNG));
-    good(WriteImage(gray(21, 57, [](int x, int y) { return (4 * y + x) & 255; }),
+    good(WriteImage(GrayPicture(21, 57, [](int x, int y) { return (4 * y + x) & 255; }),
                     dir_.Path("ramp.tif"), wxBITMAP_TYPE_TIFF));
     good(WriteImage(gui_test::MakePattern(3, 4, 5), dir_.Path("tiny.png"), wxBITMAP_TYPE_PNG));
 
@@ -157,7 +146,7 @@ wxRect RandomRun::ClickArea() const
 {
     // Not the window's size of the moment: without a picture it is the
     // toolkit's to choose, and a replay must click the same points.
-    const wxSize client = model_.state().client;
+    const wxSize client = model_.State().client;
     return wxRect(0, 0, std::max(1, std::min(client.x, onScreen_.x)),
                   std::max(1, std::min(client.y, onScreen_.y)));
 }
@@ -179,7 +168,7 @@ bool RandomRun::RealClickPossible(int button, const wxPoint& at, const wxRect& a
 
 Action RandomRun::Choose()
 {
-    const FrameState& s = model_.state();
+    const FrameState& s = model_.State();
     const int sliders = static_cast<int>(s.sliders.size());
     const int results = static_cast<int>(s.results.size());
     enum Pick {
@@ -295,7 +284,7 @@ Action RandomRun::Choose()
 
 int RandomRun::Run(int actions)
 {
-    std::string what = CompareFrame(frame_, model_.state(), windows_);
+    std::string what = CompareFrame(frame_, model_.State(), windows_);
     if (!what.empty()) {
         Fail(-1, Action(), "at the start: " + what);
         return 0;
@@ -314,7 +303,7 @@ int RandomRun::Run(int actions)
 
         what = Perform(action);
         if (what.empty())
-            what = CompareFrame(frame_, model_.state(), windows_);
+            what = CompareFrame(frame_, model_.State(), windows_);
         // Pixels: every 50 actions, and now and then right after an action
         // that changes what is on screen.
         const bool screen = i % 50 == 49 || Chance(0.15);
@@ -323,7 +312,7 @@ int RandomRun::Run(int actions)
                               action.kind == Kind::SystemRepaint || action.kind == Kind::RightClick;
         if (what.empty() && (i % 50 == 49 || (screen && followUp)))
             what = CheckScreen();
-        if (what.empty() && i % 100 == 99 && !model_.state().results.empty())
+        if (what.empty() && i % 100 == 99 && !model_.State().results.empty())
             what = CheckResultWindow();
         if (what.empty() && ::testing::Test::HasFailure())
             what = "the step above failed";
@@ -332,8 +321,8 @@ int RandomRun::Run(int actions)
             return i;
         }
         ++executed_;
-        maxSliders_ = std::max(maxSliders_, static_cast<int>(model_.state().sliders.size()));
-        maxResults_ = std::max(maxResults_, static_cast<int>(model_.state().results.size()));
+        maxSliders_ = std::max(maxSliders_, static_cast<int>(model_.State().sliders.size()));
+        maxResults_ = std::max(maxResults_, static_cast<int>(model_.State().results.size()));
     }
     return actions;
 }

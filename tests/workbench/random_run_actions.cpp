@@ -9,6 +9,7 @@
 
 #include "command_ids.h"
 #include "main_frame.h"
+#include "main_window_fixture.h"
 #include "result_frame.h"
 #include "slider_frame.h"
 
@@ -165,12 +166,7 @@ std::string RandomRun::PerformSliderMove(const Action& a)
         gui_test::PressKey(key);
         gui_test::WaitFor([&] { return !heardSlides_.empty(); });
     } else {
-        // As the toolkit reports a movement: the new position, from the slider.
-        slider->SetValue(a.value);
-        wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-        moved.SetInt(a.value);
-        moved.SetEventObject(slider);
-        slider->HandleWindowEvent(moved);
+        gui_test::MoveSlider(slider, a.value);
     }
     if (heardSlides_.size() != 1 || heardSlides_[0] != std::make_pair(a.id, a.value))
         return "the slider window did not report exactly this one movement";
@@ -182,7 +178,7 @@ std::string RandomRun::PerformClick(const Action& a)
     const bool right = a.kind == Kind::RightClick;
     const Message message = right ? model_.MessageForRightClick() : model_.MessageForLeftClick();
     messages_ += message != Message::None;
-    const size_t pathBefore = model_.state().path.size();
+    const size_t pathBefore = model_.State().path.size();
     if (a.real) {
         // The X server resizes the window a moment after a repaint sized it;
         // click only once the window shows what the model has on screen.
@@ -196,14 +192,7 @@ std::string RandomRun::PerformClick(const Action& a)
             gui_test::WaitFor([&] { return !heardClicks_.empty(); });
             return;
         }
-        wxMouseEvent press(right ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN);
-        press.SetPosition(a.at);
-        press.SetEventObject(frame_);
-        if (right)
-            press.SetRightDown(true);
-        else
-            press.SetLeftDown(true);
-        frame_->ProcessWindowEvent(press);
+        gui_test::SendMousePress(frame_, right ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN, a.at);
     });
     if (heardClicks_ != std::vector<wxPoint>{a.at}) {
         std::ostringstream out;
@@ -213,7 +202,7 @@ std::string RandomRun::PerformClick(const Action& a)
         out << " }";
         return out.str();
     }
-    paths_ += model_.state().path.size() > pathBefore;
+    paths_ += model_.State().path.size() > pathBefore;
     return "";
 }
 
@@ -243,10 +232,10 @@ std::string RandomRun::AdoptNewWindows()
     }
     // The model's windows not yet matched, in the order they were opened.
     std::vector<int> wantSliders, wantResults;
-    for (const SliderWindow& w : model_.state().sliders)
+    for (const SliderWindow& w : model_.State().sliders)
         if (!windows_.sliders.count(w.id))
             wantSliders.push_back(w.id);
-    for (const ResultWindow& w : model_.state().results)
+    for (const ResultWindow& w : model_.State().results)
         if (!windows_.results.count(w.id))
             wantResults.push_back(w.id);
     if (newSliders.size() != wantSliders.size() || newResults.size() != wantResults.size()) {
@@ -271,7 +260,7 @@ std::string RandomRun::Settle()
     // paint; while the toolkit waits for the X server to confirm a resize it
     // holds paints back, and then only pumping gets them done.
     frame_->Update();
-    if (model_.state().repaintRequested || partialPaint_)
+    if (model_.State().repaintRequested || partialPaint_)
         gui_test::WaitFor(
             [&] {
                 if (partialPaint_) {
@@ -282,10 +271,10 @@ std::string RandomRun::Settle()
                     model_.SystemRepaint();
                 }
                 frame_->Update();
-                return !model_.state().repaintRequested && !partialPaint_;
+                return !model_.State().repaintRequested && !partialPaint_;
             },
             3000);
-    return model_.state().repaintRequested ? "a repaint was asked for and never happened" : "";
+    return model_.State().repaintRequested ? "a repaint was asked for and never happened" : "";
 }
 
 std::string RandomRun::CheckScreen()
@@ -298,7 +287,7 @@ std::string RandomRun::CheckScreen()
         [&] {
             if (partialPaint_)
                 Settle();
-            what = CompareDrawn(frame_, model_.state());
+            what = CompareDrawn(frame_, model_.State());
             return what.empty();
         },
         3000);
@@ -308,7 +297,7 @@ std::string RandomRun::CheckScreen()
 std::string RandomRun::CheckResultWindow()
 {
     ++resultChecks_;
-    const std::vector<ResultWindow>& results = model_.state().results;
+    const std::vector<ResultWindow>& results = model_.State().results;
     const ResultWindow& want = results[Uniform(static_cast<int>(results.size()))];
     YMFrame* window = windows_.results.at(want.id);
     // Result windows of several runs lie on top of each other.
@@ -353,9 +342,9 @@ void RandomRun::OnPaint(wxPaintEvent& event)
     const wxRect all(wxPoint(0, 0), frame_->GetClientSize());
     if (frame_->GetUpdateRegion().Contains(all) != wxInRegion)
         partialPaint_ = true;
-    const bool collecting = !model_.state().points.empty();
+    const bool collecting = !model_.State().points.empty();
     model_.Repaint();
-    closedPolygons_ += collecting && model_.state().points.empty();
+    closedPolygons_ += collecting && model_.State().points.empty();
     event.Skip();
 }
 

@@ -13,14 +13,8 @@
 #include <random>
 #include <string>
 
-#include "app.h"
 #include "gui_test.h"
 #include "random_run.h"
-
-wxApp* CreateTestApp()
-{
-    return new MyApp;
-}
 
 namespace {
 

@@ -1,56 +1,37 @@
-// Hostile files opened through the workbench's File -> Open: every unreadable
-// or oversized one gives the program's one message box and an empty window,
-// with no toolkit log box and no assert, and the next good file opens.
+// Hostile files opened through either program's File -> Open: every
+// unreadable or oversized one gives the program's one message box and an
+// empty window, with no toolkit log box and no assert, and the next good file
+// opens. Built into each program's tests, against its main_frame.h.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
-#include <vector>
-
 #include <wx/filename.h>
 
-#include "app.h"
 #include "gui_test.h"
 #include "hostile_files.h"
 #include "main_frame.h"
+#include "main_window_fixture.h"
 
-using gui_test::Bytes;
-using gui_test::ExpectMessageBox;
-using gui_test::ExpectOpenDialog;
 using gui_test::S;
-
-wxApp* CreateTestApp()
-{
-    return new MyApp;
-}
 
 namespace {
 
-class HostileFilesTest : public ::testing::Test {
+class HostileFilesTest : public gui_test::MainWindowTest<MyFrame> {
 protected:
+    // A name that claims another format than the content has.
     void SetUp() override
     {
-        frame = new MyFrame("Vistaro Template App", wxPoint(50, 50), wxSize(800, 600),
-                            wxDEFAULT_FRAME_STYLE);
-        gui_test::ShowAndSettle(frame);
-        good_path = gui_test::WriteImage(good, dir.Path("good.tif"), wxBITMAP_TYPE_TIFF);
-    }
-    void TearDown() override { gui_test::DestroyAndSettle(frame); }
-
-    void Open(const wxString& path)
-    {
-        wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), ExpectOpenDialog(path));
+        goodPath = gui_test::WriteImage(good, dir.Path("good.gif.tif"), wxBITMAP_TYPE_TIFF);
     }
 
     // Opens the good file and checks that it is on show.
     void ExpectGoodFileOpens()
     {
-        Open(good_path);
+        Open(goodPath);
         ASSERT_NE(frame->pImage, nullptr);
         EXPECT_EQ(frame->pImage, frame->masterImage);
-        EXPECT_EQ(S(frame->GetTitle()), S(good_path));
-        EXPECT_EQ(gui_test::WaitUntilDrawn(frame, good, wxPoint(5, 29)), "");
-        EXPECT_EQ(frame->GetClientSize(), wxSize(50, 47));
+        EXPECT_EQ(S(frame->GetTitle()), S(goodPath));
+        ExpectShows(good, wxSize(50, 47), wxPoint(5, 29));
     }
 
     // The one message box, nothing logged, the document emptied but the
@@ -61,25 +42,18 @@ protected:
         const wxString title = frame->GetTitle();
         {
             gui_test::LogCapture log;
-            wxTEST_DIALOG(gui_test::SendCommand(frame, wxID_OPEN), ExpectOpenDialog(path),
-                          ExpectMessageBox("File Failed to Open!", "Error",
-                                           wxOK | wxICON_INFORMATION, frame));
-            EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+            OpenFailing(path);
+            EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
         }
         EXPECT_EQ(frame->pImage, nullptr);
         EXPECT_EQ(frame->masterImage, master);
         EXPECT_EQ(frame->GetTitle(), title);
         frame->Refresh(true);
-        const wxSize area = frame->GetClientSize();
-        const wxColour background = frame->GetBackgroundColour();
-        wxImage plain(area.x, area.y);
-        plain.SetRGB(wxRect(0, 0, area.x, area.y), background.Red(), background.Green(),
-                     background.Blue());
-        EXPECT_EQ(gui_test::WaitUntilDrawn(frame, plain, wxPoint(0, 0)), "");
+        ExpectEmpty(frame->GetClientSize());
     }
 
     // Each file in turn, with the good file opened before and after it.
-    void ExpectAllRefused(const std::vector<std::pair<const char*, Bytes>>& files)
+    void ExpectAllRefused(const gui_test::NamedFiles& files)
     {
         for (const auto& [name, bytes] : files) {
             SCOPED_TRACE(name);
@@ -89,15 +63,17 @@ protected:
         ExpectGoodFileOpens();
     }
 
-    MyFrame* frame = nullptr;
-    gui_test::TempDir dir;
     const wxImage good = gui_test::MakePattern(40, 30, 2);
-    wxString good_path;
+    wxString goodPath;
 };
 
 TEST_F(HostileFilesTest, EmptyTextAndSignatureOnlyFilesAreRefused)
 {
-    ExpectAllRefused(gui_test::SignatureOnlyFiles());
+    gui_test::NamedFiles files = gui_test::SignatureOnlyFiles();
+    // Under another format's name: the content decides.
+    files.emplace_back("empty.jpg", "");
+    files.emplace_back("pnm-signature.gif", "P6\n");
+    ExpectAllRefused(files);
 }
 
 TEST_F(HostileFilesTest, FilesCutShortAreRefused)
@@ -172,7 +148,7 @@ TEST_F(HostileFilesTest, JpegAndGifCutInTheirPictureDataOpenWhatTheyHold)
         Open(gui_test::WriteBytes(dir.Path(name), bytes));
         ASSERT_NE(frame->pImage, nullptr);
         EXPECT_EQ(frame->pImage->GetSize(), wxSize(64, 48));
-        EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
     }
 }
 

@@ -1,0 +1,24 @@
+// Either program's File -> Open against a folder named as cameras and scanners
+// name their files: what the dialog's filters list, and every file opened.
+// Built into each program's tests, against its main_frame.h.
+#include "main_frame.h"
+#include "open_dialog_folder.h"
+
+namespace {
+
+class OpenDialogTest : public gui_test::MainWindowTest<MyFrame> {
+protected:
+    void SetUp() override { gui_test::WritePhotoFolder(dir); }
+};
+
+TEST_F(OpenDialogTest, ListsPhotosInAnyLetterCaseAndEveryFileUnderAllFiles)
+{
+    gui_test::ExpectEachFilterListsThePhotoFolder(frame, dir);
+}
+
+TEST_F(OpenDialogTest, EveryFileOfTheFolderOpensThroughTheDialog)
+{
+    gui_test::OpenEachPhotoFolderFile(frame, dir);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// Either program's start-up (MyApp::OnInit, from nothing: no window and no
+// image reader), its About box and Exit. Built into each program's tests,
+// against its main_frame.h.
+#include <wx/version.h>
+
+#include "gui_test.h"
+#include "icon_resource.h"
+#include "main_frame.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+using gui_test::S;
+
+TEST(StartUp, OnInitShowsTheMainWindowAndRegistersReaders)
+{
+    gui_test::DestroyAllTopLevels();
+    wxImage::CleanUpHandlers();  // the harness's start-up registered them already
+    ASSERT_EQ(wxImage::FindHandler(wxBITMAP_TYPE_TIFF), nullptr);
+    gui_test::LogCapture log;
+    auto* frame = dynamic_cast<MyFrame*>(gui_test::RunStartUp());
+    ASSERT_NE(frame, nullptr) << "not the program's MyFrame";
+
+    EXPECT_EQ(S(frame->GetTitle()), gui_test::kMainTitle);
+    EXPECT_EQ(frame->GetPosition(), gui_test::kMainPlace);
+    EXPECT_EQ(frame->GetSize(), gui_test::kMainSize);
+    EXPECT_EQ(frame->GetWindowStyleFlag() & wxDEFAULT_FRAME_STYLE, long(wxDEFAULT_FRAME_STYLE));
+    EXPECT_EQ(frame->GetParent(), nullptr);
+    EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_TIFF), nullptr);
+    EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_GIF), nullptr);
+    EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_JPEG), nullptr);
+    EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_PNG), nullptr);
+    // The compiled-in "pictarn" is the window icon, found without a word logged.
+    EXPECT_TRUE(FindIconResource("pictarn").IsOk());
+    EXPECT_TRUE(frame->GetIcon().IsOk());
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    gui_test::DestroyAndSettle(frame);
+}
+
+using ProgramTest = gui_test::MainWindowTest<MyFrame>;
+
+TEST_F(ProgramTest, AboutShowsTheVersionInItsBox)
+{
+    EXPECT_TRUE(wxString(wxVERSION_STRING).StartsWith("wxWidgets 3.2"));
+    wxTEST_DIALOG(Run(wxID_ABOUT), gui_test::AboutBox(frame));
+    EXPECT_EQ(frame->pImage, nullptr);
+}
+
+TEST_F(ProgramTest, ExitClosesTheWindow)
+{
+    wxFrame* closing = frame;
+    Run(wxID_EXIT);
+    GUI_WAIT_FOR(wxTopLevelWindows.Find(closing) == nullptr);
+}
+
+}  // namespace
