@@ -124,7 +124,12 @@ void DocumentModel::Filter(int id)
     case ID_SOBEL: Show(Own(SobelEdge(&in))); break;
     case ID_MEDIAN:
     case ID_MINIMUM:
-    case ID_MAXIMUM: Show(Own(nonLinear(&in, id))); break;
+    case ID_MAXIMUM:
+        // As MyFrame::OnFilter, the command's identifier selects the rank filter.
+        static_assert(int{ID_MEDIAN} == kMedianFilter && int{ID_MINIMUM} == kMinimumFilter &&
+                      int{ID_MAXIMUM} == kMaximumFilter);
+        Show(Own(nonLinear(&in, id)));
+        break;
     case ID_UNDO: Show(Own(copy(&master))); break;
     case ID_ADD: Show(Own(add(&master, &in))); break;
     default: break;

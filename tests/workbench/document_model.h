@@ -3,6 +3,32 @@
 // status bar, its title, its windows and on the screen. Pictures come from the
 // image library and the window-free tool rules, never from the window's code.
 //
+// It restates the window's rules on purpose, so that the run compares two
+// accounts written apart; a change of behaviour is made in both places. Where
+// each rule lives in the product:
+//   MessageFor*             the "Image is not loaded yet!" branches of
+//                           MyFrame::OnFilter (workbench/frame_filters.cpp),
+//                           main_window::GrayConversion (main_window/document.cpp),
+//                           MyFrame::OnRButton (workbench/frame_area.cpp),
+//                           MyFrame::OnLButton and OnET (workbench/frame_edges.cpp)
+//   Command: filters, Binary  MyFrame::OnFilter and makeSlider (workbench/frame_filters.cpp)
+//   Command: ID_TO_GRAY     MyFrame::OnToGray (workbench/main_frame.cpp),
+//                           main_window::GrayConversion and GrayImageOf
+//   Command: colours        MyFrame::OnColorChange (workbench/frame_area.cpp)
+//   Command: area mode      MyFrame::OnAreaCalculation (workbench/frame_area.cpp)
+//   Command: edge tools     MyFrame::OnbEF and OnET (workbench/frame_edges.cpp)
+//   LoadGood, LoadBad       main_window::LoadDocument (main_window/document.cpp)
+//   MoveSlider              MyFrame::sliderHandler (workbench/frame_filters.cpp)
+//   CloseSlider             MySliderFrame's destructor (workbench/slider_frame.cpp),
+//                           MyFrame::ForgetSliderFrame
+//   CloseResult             YMFrame (workbench/result_frame.cpp)
+//   RightClick              MyFrame::OnRButton; vertex rules in workbench/tools/polygon.h
+//   LeftClick               MyFrame::OnLButton; the walk in workbench/tools/edge_walk.h
+//   Repaint                 MyFrame::OnPaint (workbench/main_frame.cpp), PaintCloseCheck
+//                           and PaintPolygon (workbench/frame_area.cpp)
+//   ClientSizeFor, OriginFor  main_window::DisplayClientSize and DisplayOrigin
+//                           (main_window/display.cpp)
+//
 // Windows are named by numbers the model hands out; the run maps them to the
 // real slider and result windows.
 #pragma once
