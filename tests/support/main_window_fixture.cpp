@@ -1,6 +1,8 @@
 // The main-window helpers of both programs' GUI tests.
 #include "main_window_fixture.h"
 
+#include <memory>
+
 #include <wx/slider.h>
 #include <wx/version.h>
 

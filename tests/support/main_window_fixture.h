@@ -7,7 +7,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "gui_test.h"
 
@@ -36,6 +35,7 @@ Frame* NewMainWindow(const wxPoint& place = kMainPlace)
 // before, and returns the one window it made once that is on screen (null,
 // after failing the test, when it made none, or more, or never showed it).
 wxFrame* RunStartUp();
+
 // The programs' boxes, owned by owner: "Image is not loaded yet!" and "File
 // Failed to Open!" (both "Error", wxOK | wxICON_INFORMATION); About with the
 // toolkit's version.
