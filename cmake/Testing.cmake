@@ -1,11 +1,5 @@
 # How the tests run, for every test folder.
 
-# The sanitizer build's options live in the test programs themselves.
-if(WORKBENCH_SANITIZE)
-  add_library(sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
-  link_libraries(sanitizer_options)
-endif()
-
 # GUI tests: each on its own display server, one at a time.
 set(GUI_TEST_XVFB_ARGS "-screen 0 1600x1200x24 -nolisten tcp")
 # The environment of every GUI test, whatever display server it runs on.

@@ -1,6 +1,7 @@
-// The sanitizer build's options, compiled into every test program so that
-// they hold however it is started (CTest, by hand, under a debugger): the
-// first report of any sanitizer fails the test, and a leak is a report.
+// The sanitizer build's options, compiled into every program of that build
+// (tests and the programs they start) so that they hold however it is started
+// (CTest, by hand, under a debugger): the first report of any sanitizer fails
+// the test, and a leak is a report.
 #if defined(__SANITIZE_ADDRESS__)
 
 extern "C" {

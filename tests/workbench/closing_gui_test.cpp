@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/ffile.h>
 #include <wx/process.h>
 #include <wx/slider.h>
 #include <wx/timer.h>
@@ -337,30 +336,6 @@ TEST(ProgramEnd, TheMainLoopEndsWhenTheMainWindowClosesWithItsSliderWindows)
     EXPECT_TRUE(wxTopLevelWindows.empty());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options();
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __ubsan_default_options();
-#endif
-
-// This process's environment, and in the sanitizer build the test programs'
-// own sanitizer options (tests/support/sanitizer_options.cpp), which the
-// program is built without: its verdict at exit then follows the same rules.
-wxExecuteEnv ProgramEnvironment(const gui_test::TempDir& dir)
-{
-    wxExecuteEnv environment;
-    wxGetEnvMap(&environment.env);
-#if defined(__SANITIZE_ADDRESS__)
-    const wxString suppressions = dir.Path("lsan-suppressions.txt");
-    wxFFile(suppressions, "w").Write(wxString(__lsan_default_suppressions()));
-    environment.env["ASAN_OPTIONS"] = __asan_default_options();
-    environment.env["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" + suppressions;
-    environment.env["UBSAN_OPTIONS"] = __ubsan_default_options();
-#else
-    (void)dir;
-#endif
-    return environment;
-}
 
 // The real program, started as the user starts it: closing its window by the
 // close box ends the process, with status 0 (in the sanitizer build that
@@ -377,9 +352,7 @@ TEST(ProgramEnd, TheWorkbenchProgramExitsWhenItsWindowIsClosed)
         bool ended = false;
         int exitStatus = -1;
     } child;
-    const gui_test::TempDir dir;
-    const wxExecuteEnv environment = ProgramEnvironment(dir);
-    const long pid = wxExecute(WORKBENCH_PROGRAM, wxEXEC_ASYNC, &child, &environment);
+    const long pid = wxExecute(WORKBENCH_PROGRAM, wxEXEC_ASYNC, &child);
     ASSERT_GT(pid, 0) << "cannot start " << WORKBENCH_PROGRAM;
     const char* title = gui_test::kMainTitle;
     EXPECT_TRUE(
