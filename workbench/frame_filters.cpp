@@ -16,6 +16,10 @@
 
 namespace {
 
+// The rank filter commands hand their own identifier to nonLinear as its type.
+static_assert(int{ID_MEDIAN} == kMedianFilter && int{ID_MINIMUM} == kMinimumFilter &&
+              int{ID_MAXIMUM} == kMaximumFilter);
+
 // What a filter command allocates for the picture on show.
 std::int64_t CommandBytes(int id, const wxImage& shown, const wxImage& master)
 {
