@@ -8,17 +8,17 @@
 namespace fuzz_seeds {
 namespace {
 
-using gui_test::Be32;
-using gui_test::Bytes;
-using gui_test::Le16;
-using gui_test::Le32;
+using hostile_files::Be32;
+using hostile_files::Bytes;
+using hostile_files::Le16;
+using hostile_files::Le32;
 
 Bytes Riff(const char* id, const Bytes& body)
 {
     return Bytes(id, 4) + Le32(body.size()) + body + Bytes(body.size() & 1, '\0');
 }
 
-void Add(std::vector<Seed>& seeds, const char* prefix, const gui_test::NamedFiles& files)
+void Add(std::vector<Seed>& seeds, const char* prefix, const hostile_files::NamedFiles& files)
 {
     for (const auto& [name, bytes] : files)
         seeds.push_back({prefix + std::string(name), bytes});
@@ -26,14 +26,14 @@ void Add(std::vector<Seed>& seeds, const char* prefix, const gui_test::NamedFile
 
 void AddImageSeeds(std::vector<Seed>& seeds)
 {
-    const wxImage picture = gui_test::Paletted(12, 10);
-    Add(seeds, "", gui_test::EveryWrittenFormat(picture));
+    const wxImage picture = hostile_files::Paletted(12, 10);
+    Add(seeds, "", hostile_files::EveryWrittenFormat(picture));
     wxImage eight = picture;
     eight.SetOption(wxIMAGE_OPTION_BMP_FORMAT, wxBMP_8BPP_PALETTE);
-    seeds.push_back({"p8.bmp", gui_test::Encode(eight, wxBITMAP_TYPE_BMP)});
+    seeds.push_back({"p8.bmp", hostile_files::Encode(eight, wxBITMAP_TYPE_BMP)});
     wxImage one = picture.ConvertToMono(200, 30, 10);
     one.SetOption(wxIMAGE_OPTION_BMP_FORMAT, wxBMP_1BPP);
-    seeds.push_back({"p1.bmp", gui_test::Encode(one, wxBITMAP_TYPE_BMP)});
+    seeds.push_back({"p1.bmp", hostile_files::Encode(one, wxBITMAP_TYPE_BMP)});
 
     // Formats and variants the toolkit reads but does not write.
     seeds.push_back({"p.pgm", "P5\n4 3\n255\n" + Bytes(12, '\x80')});
@@ -46,17 +46,17 @@ void AddImageSeeds(std::vector<Seed>& seeds)
     const Bytes body = "ILBM" + Bytes("BMHD") + Be32(20) + Bytes("\0\4\0\2", 4) + Bytes(4, '\0') +
                        Bytes("\1\0\0\0", 4) + Bytes(8, '\0') + "BODY" + Be32(2) + "\x0f\x0f";
     seeds.push_back({"p.iff", "FORM" + Be32(body.size()) + body});
-    const Bytes icon = gui_test::Encode(gui_test::Paletted(8, 8), wxBITMAP_TYPE_ICO);
+    const Bytes icon = hostile_files::Encode(hostile_files::Paletted(8, 8), wxBITMAP_TYPE_ICO);
     seeds.push_back({"p.ani", "RIFF" + Le32(0) + "ACON" + Riff("anih", Bytes(36, '\0')) +
                                   Riff("LIST", "fram" + Riff("icon", icon))});
 
     // The hostile-file suite's files, and one within the size limits whose
     // length alone gives it away.
-    const wxImage pattern = gui_test::Paletted(64, 48);
-    Add(seeds, "hostile-", gui_test::SignatureOnlyFiles());
-    Add(seeds, "hostile-", gui_test::CutShortFiles(pattern));
-    Add(seeds, "hostile-", gui_test::CutInPictureDataFiles(pattern));
-    Add(seeds, "hostile-", gui_test::OversizedHeaderFiles());
+    const wxImage pattern = hostile_files::Paletted(64, 48);
+    Add(seeds, "hostile-", hostile_files::SignatureOnlyFiles());
+    Add(seeds, "hostile-", hostile_files::CutShortFiles(pattern));
+    Add(seeds, "hostile-", hostile_files::CutInPictureDataFiles(pattern));
+    Add(seeds, "hostile-", hostile_files::OversizedHeaderFiles());
     seeds.push_back({"hostile-short.ppm", "P6\n25999 11538\n255\n" + Bytes(64, '\x40')});
 }
 

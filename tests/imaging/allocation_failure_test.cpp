@@ -61,7 +61,7 @@ TEST(AllocationFailure, EveryPictureMakingCallThrowsAndLeaksNothing) {
         const std::size_t before = HeapInUse();
         {
             AddressSpaceLimit limit(kRgbBytes, kRgbBytes / 2);
-            ASSERT_TRUE(limit.active());
+            ASSERT_TRUE(limit.Active());
             EXPECT_THROW(delete row.call(), std::bad_alloc);
         }
         EXPECT_LE(HeapInUse(), before + 65536) << "the failed call kept memory";
@@ -82,7 +82,7 @@ TEST(AllocationFailure, AddOfDifferentSizesFreesItsResultWhenItsGrayPlanesFail) 
         void* room = std::malloc(kRgbBytes);
         ASSERT_NE(room, nullptr);
         AddressSpaceLimit limit(static_cast<std::size_t>(kW) * kH / 2, 0);
-        ASSERT_TRUE(limit.active());
+        ASSERT_TRUE(limit.Active());
         std::free(room);
         EXPECT_THROW(delete add(&p, &q), std::bad_alloc);
     }

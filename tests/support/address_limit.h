@@ -34,7 +34,7 @@ public:
     // Frees what is held and restores the limit; the destructor does it too.
     void Lift();
     // Whether the limit was set (setrlimit may refuse).
-    bool active() const { return active_; }
+    bool Active() const { return active_; }
 
 private:
     bool active_ = false;

@@ -1,6 +1,5 @@
-// The GUI test harness (see ../shared/gui-testing.md from the project root): real frames under
-// Xvfb, commands as events, real keys and clicks, hooked modal dialogs, and
-// pixels read back from the window.
+// The GUI test harness: real frames under Xvfb, commands as events, real keys
+// and clicks, hooked modal dialogs, and pixels read back from the window.
 //
 // A test executable links gui_test_support (which has main()) and defines
 // CreateTestApp() returning its application object. main() runs the app's

@@ -10,7 +10,7 @@
 
 #include "image_header.h"
 
-namespace gui_test {
+namespace hostile_files {
 namespace {
 
 std::uint32_t Crc32(const Bytes& bytes)
@@ -215,4 +215,4 @@ NamedFiles OversizedHeaderFiles()
     };
 }
 
-}  // namespace gui_test
+}  // namespace hostile_files

@@ -13,7 +13,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-namespace gui_test {
+namespace hostile_files {
 
 using Bytes = std::string;
 // Files by name, the name's ending that of the format they pretend to be.
@@ -53,4 +53,4 @@ NamedFiles CutInPictureDataFiles(const wxImage& picture);
 // Headers claiming more than the size limit allows, of every format it checks.
 NamedFiles OversizedHeaderFiles();
 
-}  // namespace gui_test
+}  // namespace hostile_files

@@ -53,12 +53,12 @@ protected:
     }
 
     // Each file in turn, with the good file opened before and after it.
-    void ExpectAllRefused(const gui_test::NamedFiles& files)
+    void ExpectAllRefused(const hostile_files::NamedFiles& files)
     {
         for (const auto& [name, bytes] : files) {
             SCOPED_TRACE(name);
             ExpectGoodFileOpens();
-            ExpectRefused(gui_test::WriteBytes(dir.Path(name), bytes));
+            ExpectRefused(hostile_files::WriteBytes(dir.Path(name), bytes));
         }
         ExpectGoodFileOpens();
     }
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(HostileFilesTest, EmptyTextAndSignatureOnlyFilesAreRefused)
 {
-    gui_test::NamedFiles files = gui_test::SignatureOnlyFiles();
+    hostile_files::NamedFiles files = hostile_files::SignatureOnlyFiles();
     // Under another format's name: the content decides.
     files.emplace_back("empty.jpg", "");
     files.emplace_back("pnm-signature.gif", "P6\n");
@@ -79,14 +79,14 @@ TEST_F(HostileFilesTest, EmptyTextAndSignatureOnlyFilesAreRefused)
 TEST_F(HostileFilesTest, FilesCutShortAreRefused)
 {
     // JPEG and GIF cut inside the header (the picture data: see below).
-    ExpectAllRefused(gui_test::CutShortFiles(gui_test::MakePattern(64, 48, 5)));
+    ExpectAllRefused(hostile_files::CutShortFiles(gui_test::MakePattern(64, 48, 5)));
 }
 
 TEST_F(HostileFilesTest, HeadersClaimingMoreThanCanBeShownAreRefusedBeforeDecoding)
 {
     // Without the header check the toolkit's readers spend seconds and
     // gigabytes on these, or assert.
-    ExpectAllRefused(gui_test::OversizedHeaderFiles());
+    ExpectAllRefused(hostile_files::OversizedHeaderFiles());
 }
 
 TEST_F(HostileFilesTest, ADirectoryABrokenLinkAndAPipeAreRefused)
@@ -109,7 +109,7 @@ TEST_F(HostileFilesTest, ReadableOddFilesOpen)
     // The content decides the format, and the path is passed on untouched.
     const wxImage picture = gui_test::MakePattern(48, 40, 7);
     const wxString renamed =
-        gui_test::WriteBytes(dir.Path("photo.gif"), gui_test::Encode(picture, wxBITMAP_TYPE_JPEG));
+        hostile_files::WriteBytes(dir.Path("photo.gif"), hostile_files::Encode(picture, wxBITMAP_TYPE_JPEG));
     const wxString spaced = gui_test::WriteImage(
         picture, dir.Path(wxString::FromUTF8("mein Büro – Ærø 北京.tif")), wxBITMAP_TYPE_TIFF);
     for (const wxString& path : {renamed, spaced}) {
@@ -127,9 +127,9 @@ TEST_F(HostileFilesTest, EveryFormatTheToolkitWritesStillOpens)
 {
     // The header check reads each format's size through the toolkit's stream:
     // it must let every sound file through.
-    for (const auto& [name, bytes] : gui_test::EveryWrittenFormat(gui_test::Paletted(48, 40))) {
+    for (const auto& [name, bytes] : hostile_files::EveryWrittenFormat(hostile_files::Paletted(48, 40))) {
         SCOPED_TRACE(name);
-        const wxString path = gui_test::WriteBytes(dir.Path(name), bytes);
+        const wxString path = hostile_files::WriteBytes(dir.Path(name), bytes);
         const wxImage decoded = gui_test::ReadImage(path);
         ASSERT_TRUE(decoded.IsOk());
         Open(path);
@@ -142,10 +142,10 @@ TEST_F(HostileFilesTest, JpegAndGifCutInTheirPictureDataOpenWhatTheyHold)
 {
     // Their readers decode the rows they have and fill the rest: readable files.
     for (const auto& [name, bytes] :
-         gui_test::CutInPictureDataFiles(gui_test::MakePattern(64, 48, 5))) {
+         hostile_files::CutInPictureDataFiles(gui_test::MakePattern(64, 48, 5))) {
         SCOPED_TRACE(name);
         gui_test::LogCapture log;
-        Open(gui_test::WriteBytes(dir.Path(name), bytes));
+        Open(hostile_files::WriteBytes(dir.Path(name), bytes));
         ASSERT_NE(frame->pImage, nullptr);
         EXPECT_EQ(frame->pImage->GetSize(), wxSize(64, 48));
         EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();

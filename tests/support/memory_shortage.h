@@ -41,7 +41,7 @@ public:
     ~Shortfall() { main_window::SetFreeMemoryForTesting(main_window::kSystemFreeMemory); }
     Shortfall(const Shortfall&) = delete;
     Shortfall& operator=(const Shortfall&) = delete;
-    bool IsOk() const { return !limit_ || limit_->active(); }
+    bool IsOk() const { return !limit_ || limit_->Active(); }
 
 private:
     std::unique_ptr<test_memory::AddressSpaceLimit> limit_;

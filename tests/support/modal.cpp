@@ -6,23 +6,23 @@
 
 namespace gui_test {
 namespace {
-int g_active_hooks = 0;
+int activeHookCount = 0;
 }
 
 int ActiveTestHooks()
 {
-    return g_active_hooks;
+    return activeHookCount;
 }
 
 GtestModalHook::GtestModalHook(const char* file, int line, const char* func)
     : wxTestingModalHook(file, line, func), file_(file ? file : "?"), line_(line)
 {
-    ++g_active_hooks;
+    ++activeHookCount;
 }
 
 GtestModalHook::~GtestModalHook()
 {
-    --g_active_hooks;
+    --activeHookCount;
 }
 
 int GtestModalHook::Enter(wxDialog* dlg)
