@@ -27,11 +27,11 @@ extern "C" const char* __asan_default_suppressions()
 
 namespace {
 
-std::string g_path;
+std::string inputFilePath;
 
 void RemoveFile()
 {
-    std::remove(g_path.c_str());
+    std::remove(inputFilePath.c_str());
 }
 
 }  // namespace
@@ -47,17 +47,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         wxInitAllImageHandlers();
     // A file in memory where there is a memory file system.
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    g_path = std::string(dir) + "/open-fuzzer-" + std::to_string(getpid());
+    inputFilePath = std::string(dir) + "/open-fuzzer-" + std::to_string(getpid());
     std::atexit(RemoveFile);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FILE* file = std::fopen(g_path.c_str(), "wb");
+    FILE* file = std::fopen(inputFilePath.c_str(), "wb");
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();
-    wxImage* image = main_window::ReadImageFile(wxString::FromUTF8(g_path));
+    wxImage* image = main_window::ReadImageFile(wxString::FromUTF8(inputFilePath));
     if (image != nullptr &&
         (!image->IsOk() || !image_header::IsOpenableSize(image->GetWidth(), image->GetHeight())))
         std::abort();

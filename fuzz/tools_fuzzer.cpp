@@ -65,9 +65,9 @@ void Maps(const std::uint8_t* data, std::size_t size)
     edge_maps::ComputeEdgeMaps(gray.data(), width, height, strength.data(), angle.data());
     if (gray.empty())
         return;
-    std::vector<int> model_strength, model_angle;
-    tools_reference::edgeMaps(gray, width, height, model_strength, model_angle);
-    Check(strength == model_strength && angle == model_angle);
+    std::vector<int> modelStrength, modelAngle;
+    tools_reference::edgeMaps(gray, width, height, modelStrength, modelAngle);
+    Check(strength == modelStrength && angle == modelAngle);
 }
 
 struct Point {
