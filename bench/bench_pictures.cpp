@@ -10,11 +10,11 @@
 
 namespace bench {
 
-std::string sizeName(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+std::string SizeName(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
-wxImage* randomPicture(Size size, int which) {
+wxImage* RandomPicture(Size size, int which) {
     static std::map<std::pair<std::string, int>, std::unique_ptr<wxImage>> cache;
-    auto& slot = cache[{sizeName(size), which}];
+    auto& slot = cache[{SizeName(size), which}];
     if (!slot) {
         const std::size_t bytes = 3 * static_cast<std::size_t>(size.width) * size.height;
         auto* data = static_cast<unsigned char*>(std::malloc(bytes));

@@ -14,9 +14,9 @@ struct Size {
 
 constexpr Size kSizes[] = {{1920, 1080}, {4000, 3000}, {8000, 6000}};
 
-std::string sizeName(Size size);
+std::string SizeName(Size size);
 
 // Two different random pictures of each size (`which` 0 or 1); owned here.
-wxImage* randomPicture(Size size, int which);
+wxImage* RandomPicture(Size size, int which);
 
 }  // namespace bench

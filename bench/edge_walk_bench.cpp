@@ -12,7 +12,7 @@ constexpr int kWidth = 16;
 constexpr int kHeight = 1000016;
 constexpr std::size_t kSteps = 1000000;
 
-void runEdgeWalk(benchmark::State& state) {
+void RunEdgeWalk(benchmark::State& state) {
     std::vector<int> gray(static_cast<std::size_t>(kWidth) * kHeight);
     for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = (i % kWidth) >= kWidth / 2 ? 200 : 0;
     // One untimed walk first, so that the heap is grown before timing.
@@ -27,6 +27,6 @@ void runEdgeWalk(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(steps);
 }
 
-BENCHMARK(runEdgeWalk)->Name("interactive/edge walk, 1000000+ steps")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RunEdgeWalk)->Name("interactive/edge walk, 1000000+ steps")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

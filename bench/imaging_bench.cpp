@@ -26,7 +26,7 @@ namespace {
 using bench::Size;
 using kernels::u8;
 
-std::size_t rgbBytes(Size s) { return 3 * static_cast<std::size_t>(s.width) * s.height; }
+std::size_t RgbBytes(Size s) { return 3 * static_cast<std::size_t>(s.width) * s.height; }
 
 // ---- The library, as the programs call it.
 
@@ -41,7 +41,7 @@ struct Operation {
     bool twoInputs;
 };
 
-void sobelOpenCv(const cv::Mat& a, const cv::Mat&, cv::Mat& out) {
+void SobelOpenCv(const cv::Mat& a, const cv::Mat&, cv::Mat& out) {
     cv::Mat gx, gy, ax, ay;
     cv::Sobel(a, gx, CV_16S, 1, 0, 3);
     cv::Sobel(a, gy, CV_16S, 0, 1, 3);
@@ -50,33 +50,33 @@ void sobelOpenCv(const cv::Mat& a, const cv::Mat&, cv::Mat& out) {
     cv::add(ax, ay, out);
 }
 
-void enhanceOpenCv(const cv::Mat& a, const cv::Mat&, cv::Mat& out) {
+void EnhanceOpenCv(const cv::Mat& a, const cv::Mat&, cv::Mat& out) {
     static const cv::Mat kernel = (cv::Mat_<float>(3, 3) << 0, -1, 0, -1, 5, -1, 0, -1, 0);
     cv::Mat signedResult;
     cv::filter2D(a, signedResult, CV_16S, kernel);
     cv::convertScaleAbs(signedResult, out);
 }
 
-void filterOnPath(kernels::Filter3x3 f, const kernels::Path& path, const u8* p, u8* out, Size s) {
+void FilterOnPath(kernels::Filter3x3 f, const kernels::Path& path, const u8* p, u8* out, Size s) {
     kernels::FilterRgb(path, f, p, out, s.width, s.height);
 }
 
 const Operation kOperations[] = {
     {"LowPass", 0.6, [](wxImage* p, wxImage*) { return LowPass(p); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
-         filterOnPath(kernels::Filter3x3::LowPass, k, p, o, s);
+         FilterOnPath(kernels::Filter3x3::LowPass, k, p, o, s);
      },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::blur(a, out, cv::Size(3, 3)); }, false},
     {"Enhance", 0.6, [](wxImage* p, wxImage*) { return Enhance(p); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
-         filterOnPath(kernels::Filter3x3::Enhance, k, p, o, s);
+         FilterOnPath(kernels::Filter3x3::Enhance, k, p, o, s);
      },
-     enhanceOpenCv, false},
+     EnhanceOpenCv, false},
     {"SobelEdge", 0.6, [](wxImage* p, wxImage*) { return SobelEdge(p); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
-         filterOnPath(kernels::Filter3x3::Sobel, k, p, o, s);
+         FilterOnPath(kernels::Filter3x3::Sobel, k, p, o, s);
      },
-     sobelOpenCv, false},
+     SobelOpenCv, false},
     {"Binary", 1.0, [](wxImage* p, wxImage*) { return Binary(p, 128); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
          kernels::ThresholdRgb(k, p, o, s.width, s.height, 128);
@@ -84,17 +84,17 @@ const Operation kOperations[] = {
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::threshold(a, out, 127, 255, cv::THRESH_BINARY); }, false},
     {"Median", 1.5, [](wxImage* p, wxImage*) { return nonLinear(p, kMedianFilter); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
-         filterOnPath(kernels::Filter3x3::Median, k, p, o, s);
+         FilterOnPath(kernels::Filter3x3::Median, k, p, o, s);
      },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::medianBlur(a, out, 3); }, false},
     {"Minimum", 1.5, [](wxImage* p, wxImage*) { return nonLinear(p, kMinimumFilter); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
-         filterOnPath(kernels::Filter3x3::Minimum, k, p, o, s);
+         FilterOnPath(kernels::Filter3x3::Minimum, k, p, o, s);
      },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::erode(a, out, cv::Mat()); }, false},
     {"Maximum", 1.5, [](wxImage* p, wxImage*) { return nonLinear(p, kMaximumFilter); },
      [](const kernels::Path& k, const u8* p, const u8*, u8* o, Size s) {
-         filterOnPath(kernels::Filter3x3::Maximum, k, p, o, s);
+         FilterOnPath(kernels::Filter3x3::Maximum, k, p, o, s);
      },
      [](const cv::Mat& a, const cv::Mat&, cv::Mat& out) { cv::dilate(a, out, cv::Mat()); }, false},
     {"copy", 1.0, [](wxImage* p, wxImage*) { return copy(p); },
@@ -114,9 +114,9 @@ const Operation kOperations[] = {
 // count on the first repetition, and a slow first call would leave every
 // repetition a single call long.
 
-void runLibrary(benchmark::State& state, const Operation& op, Size size) {
-    wxImage* p = bench::randomPicture(size, 0);
-    wxImage* q = bench::randomPicture(size, 1);
+void RunLibrary(benchmark::State& state, const Operation& op, Size size) {
+    wxImage* p = bench::RandomPicture(size, 0);
+    wxImage* q = bench::RandomPicture(size, 1);
     delete op.library(p, q);
     for (auto _ : state) {
         wxImage* out = op.library(p, q);
@@ -126,12 +126,12 @@ void runLibrary(benchmark::State& state, const Operation& op, Size size) {
 }
 
 // What the library call does, with the kernel path chosen here.
-void runOnPath(benchmark::State& state, const Operation& op, Size size, const kernels::Path& path) {
-    wxImage* p = bench::randomPicture(size, 0);
-    wxImage* q = bench::randomPicture(size, 1);
+void RunOnPath(benchmark::State& state, const Operation& op, Size size, const kernels::Path& path) {
+    wxImage* p = bench::RandomPicture(size, 0);
+    wxImage* q = bench::RandomPicture(size, 1);
     delete op.library(p, q);
     for (auto _ : state) {
-        auto* rgb = static_cast<u8*>(std::malloc(rgbBytes(size)));
+        auto* rgb = static_cast<u8*>(std::malloc(RgbBytes(size)));
         op.onPath(path, p->GetData(), q->GetData(), rgb, size);
         auto* out = new wxImage(size.width, size.height, rgb, false);
         benchmark::DoNotOptimize(out->GetData());
@@ -139,9 +139,9 @@ void runOnPath(benchmark::State& state, const Operation& op, Size size, const ke
     }
 }
 
-cv::Mat wrap(wxImage* img) { return cv::Mat(img->GetHeight(), img->GetWidth(), CV_8UC3, img->GetData()); }
+cv::Mat AsMat(wxImage* img) { return cv::Mat(img->GetHeight(), img->GetWidth(), CV_8UC3, img->GetData()); }
 
-void openCvPipeline(const Operation& op, const cv::Mat& a, const cv::Mat& b) {
+void OpenCvPipeline(const Operation& op, const cv::Mat& a, const cv::Mat& b) {
     cv::Mat grayA, grayB, filtered, rgb;
     cv::cvtColor(a, grayA, cv::COLOR_RGB2GRAY);
     if (op.twoInputs) cv::cvtColor(b, grayB, cv::COLOR_RGB2GRAY);
@@ -150,17 +150,17 @@ void openCvPipeline(const Operation& op, const cv::Mat& a, const cv::Mat& b) {
     benchmark::DoNotOptimize(rgb.data);
 }
 
-void runOpenCv(benchmark::State& state, const Operation& op, Size size) {
-    const cv::Mat a = wrap(bench::randomPicture(size, 0));
-    const cv::Mat b = wrap(bench::randomPicture(size, 1));
-    openCvPipeline(op, a, b);
-    for (auto _ : state) openCvPipeline(op, a, b);
+void RunOpenCv(benchmark::State& state, const Operation& op, Size size) {
+    const cv::Mat a = AsMat(bench::RandomPicture(size, 0));
+    const cv::Mat b = AsMat(bench::RandomPicture(size, 1));
+    OpenCvPipeline(op, a, b);
+    for (auto _ : state) OpenCvPipeline(op, a, b);
 }
 
 // A memcpy into a new buffer that moves `bytesPerPixel` bytes per pixel in
 // and out: 3 matches copy and Binary (one RGB picture read, one written);
 // 4.5 matches add (two read, one written: 9 bytes against memcpy's 2 x 4.5).
-void runMemcpy(benchmark::State& state, Size size, double bytesPerPixel) {
+void RunMemcpy(benchmark::State& state, Size size, double bytesPerPixel) {
     const std::size_t bytes = static_cast<std::size_t>(bytesPerPixel * size.width * size.height);
     std::vector<u8> source(bytes, 0x5A);
     auto copyOnce = [&] {
@@ -182,26 +182,26 @@ void runMemcpy(benchmark::State& state, Size size, double bytesPerPixel) {
 
 constexpr const char* kChildFlag = "--default-allocator-child";
 
-void freshBuffer(Size size) {
-    auto* buffer = static_cast<u8*>(std::malloc(rgbBytes(size)));
-    std::memset(buffer, 0x5A, rgbBytes(size));
+void FreshBuffer(Size size) {
+    auto* buffer = static_cast<u8*>(std::malloc(RgbBytes(size)));
+    std::memset(buffer, 0x5A, RgbBytes(size));
     benchmark::DoNotOptimize(buffer);
     std::free(buffer);
 }
 
-void lowPassCall(Size size) {
-    wxImage* out = LowPass(bench::randomPicture(size, 0));
+void LowPassCall(Size size) {
+    wxImage* out = LowPass(bench::RandomPicture(size, 0));
     benchmark::DoNotOptimize(out->GetData());
     delete out;
 }
 
 // In the fresh copy: the median ms of repeated calls, after a first one that
 // lets the C library adapt if it does.
-int childMain(const std::string& what, Size size) {
+int ChildMain(const std::string& what, Size size) {
     std::vector<double> ms;
     for (int i = 0; i < 6; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        what == "fresh-buffer" ? freshBuffer(size) : lowPassCall(size);
+        what == "fresh-buffer" ? FreshBuffer(size) : LowPassCall(size);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin() + 1, ms.end());
@@ -209,14 +209,14 @@ int childMain(const std::string& what, Size size) {
     return 0;
 }
 
-std::string thisProgram() {
+std::string ThisProgram() {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
-void runDefaultAllocator(benchmark::State& state, const std::string& what, Size size) {
-    static const std::string program = thisProgram();
+void RunDefaultAllocator(benchmark::State& state, const std::string& what, Size size) {
+    static const std::string program = ThisProgram();
     const std::string command = "'" + program + "' " + kChildFlag + " " + what + " " + std::to_string(size.width) +
                                 " " + std::to_string(size.height);
     for (auto _ : state) {
@@ -230,8 +230,8 @@ void runDefaultAllocator(benchmark::State& state, const std::string& what, Size 
     }
 }
 
-void runTunedAllocator(benchmark::State& state, const std::string& what, Size size) {
-    auto call = [&] { what == "fresh-buffer" ? freshBuffer(size) : lowPassCall(size); };
+void RunTunedAllocator(benchmark::State& state, const std::string& what, Size size) {
+    auto call = [&] { what == "fresh-buffer" ? FreshBuffer(size) : LowPassCall(size); };
     call();
     for (auto _ : state) call();
 }
@@ -239,8 +239,8 @@ void runTunedAllocator(benchmark::State& state, const std::string& what, Size si
 // ---- The slider: every movement thresholds the picture on show and replaces
 // the previous preview, as the workbench's slider handler does.
 
-void runSliderPreview(benchmark::State& state, Size size) {
-    wxImage* shown = bench::randomPicture(size, 0);
+void RunSliderPreview(benchmark::State& state, Size size) {
+    wxImage* shown = bench::RandomPicture(size, 0);
     wxImage* preview = Binary(shown, 128);
     int value = 128;
     for (auto _ : state) {
@@ -253,8 +253,8 @@ void runSliderPreview(benchmark::State& state, Size size) {
     delete preview;
 }
 
-void runGrayBuffer(benchmark::State& state, Size size) {
-    wxImage* shown = bench::randomPicture(size, 0);
+void RunGrayBuffer(benchmark::State& state, Size size) {
+    wxImage* shown = bench::RandomPicture(size, 0);
     std::vector<int> buffer(static_cast<std::size_t>(size.width) * size.height);
     wxImage2grayBuffer(shown, buffer.data());
     for (auto _ : state) {
@@ -264,7 +264,7 @@ void runGrayBuffer(benchmark::State& state, Size size) {
 }
 
 template <class Fn>
-void add(const std::string& name, Fn fn) {
+void Register(const std::string& name, Fn fn) {
     benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -272,45 +272,46 @@ void add(const std::string& name, Fn fn) {
 
 int main(int argc, char** argv) {
     if (argc == 5 && argv[1] == std::string(kChildFlag))
-        return childMain(argv[2], {std::atoi(argv[3]), std::atoi(argv[4])});
+        return ChildMain(argv[2], {std::atoi(argv[3]), std::atoi(argv[4])});
     TuneAllocatorForImages();
     cv::setNumThreads(1);
 
     std::vector<bench::RatioTable::Target> targets;
     std::vector<std::string> sizes;
-    for (const Size size : bench::kSizes) sizes.push_back(bench::sizeName(size));
+    for (const Size size : bench::kSizes) sizes.push_back(bench::SizeName(size));
 
     for (const Operation& op : kOperations) {
         targets.push_back({op.name, op.maxRatio});
         for (const Size size : bench::kSizes) {
             auto name = [&](const char* impl) {
-                return "filter/" + std::string(op.name) + "/" + impl + "/" + bench::sizeName(size);
+                return "filter/" + std::string(op.name) + "/" + impl + "/" + bench::SizeName(size);
             };
-            add(name("ours"), [&op, size](benchmark::State& s) { runLibrary(s, op, size); });
-            add(name("opencv"), [&op, size](benchmark::State& s) { runOpenCv(s, op, size); });
+            Register(name("ours"), [&op, size](benchmark::State& s) { RunLibrary(s, op, size); });
+            Register(name("opencv"), [&op, size](benchmark::State& s) { RunOpenCv(s, op, size); });
             if (size.width == 4000)
-                add(name("plain"), [&op, size](benchmark::State& s) { runOnPath(s, op, size, kernels::PlainPath()); });
+                Register(name("plain"),
+                         [&op, size](benchmark::State& s) { RunOnPath(s, op, size, kernels::PlainPath()); });
         }
     }
     for (const Size size : bench::kSizes) {
-        const std::string at = bench::sizeName(size);
-        add("memcpy/3/" + at, [size](benchmark::State& s) { runMemcpy(s, size, 3); });
-        add("memcpy/4.5/" + at, [size](benchmark::State& s) { runMemcpy(s, size, 4.5); });
+        const std::string at = bench::SizeName(size);
+        Register("memcpy/3/" + at, [size](benchmark::State& s) { RunMemcpy(s, size, 3); });
+        Register("memcpy/4.5/" + at, [size](benchmark::State& s) { RunMemcpy(s, size, 4.5); });
         for (const std::string what : {"fresh-buffer", "LowPass"}) {
             benchmark::RegisterBenchmark(("alloc/" + what + "/default/" + at).c_str(),
-                                         [what, size](benchmark::State& s) { runDefaultAllocator(s, what, size); })
+                                         [what, size](benchmark::State& s) { RunDefaultAllocator(s, what, size); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(3);
-            add("alloc/" + what + "/tuned/" + at,
-                [what, size](benchmark::State& s) { runTunedAllocator(s, what, size); });
+            Register("alloc/" + what + "/tuned/" + at,
+                     [what, size](benchmark::State& s) { RunTunedAllocator(s, what, size); });
         }
     }
     const Size twelveMegapixels{4000, 3000};
-    add("interactive/slider preview, Binary at 4000x3000",
-        [=](benchmark::State& s) { runSliderPreview(s, twelveMegapixels); });
-    add("interactive/wxImage2grayBuffer at 4000x3000",
-        [=](benchmark::State& s) { runGrayBuffer(s, twelveMegapixels); });
+    Register("interactive/slider preview, Binary at 4000x3000",
+             [=](benchmark::State& s) { RunSliderPreview(s, twelveMegapixels); });
+    Register("interactive/wxImage2grayBuffer at 4000x3000",
+             [=](benchmark::State& s) { RunGrayBuffer(s, twelveMegapixels); });
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

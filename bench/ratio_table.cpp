@@ -7,7 +7,7 @@
 namespace bench {
 namespace {
 
-std::string cpuModel() {
+std::string CpuModel() {
     std::ifstream cpuinfo("/proc/cpuinfo");
     std::string line;
     while (std::getline(cpuinfo, line))
@@ -15,7 +15,7 @@ std::string cpuModel() {
     return "unknown processor";
 }
 
-std::string noise(double cv) {
+std::string Noise(double cv) {
     if (cv < 0) return "   -";
     char text[16];
     std::snprintf(text, sizeof text, "%3.0f%%", 100 * cv);
@@ -33,7 +33,7 @@ RatioTable::RatioTable(std::vector<Target> targets, std::vector<std::string> siz
       kernelPath_(std::move(kernelPath)) {}
 
 bool RatioTable::ReportContext(const Context& context) {
-    std::printf("Machine: %s, %u logical CPUs; kernels: %s path\n", cpuModel().c_str(),
+    std::printf("Machine: %s, %u logical CPUs; kernels: %s path\n", CpuModel().c_str(),
                 std::thread::hardware_concurrency(), kernelPath_.c_str());
     return ConsoleReporter::ReportContext(context);
 }
@@ -90,8 +90,8 @@ void RatioTable::printRatios() const {
             std::printf("%-10s %-10s %9.2f %9.2f %6.2f %7s %6s %9.2f %9.3f %9s %s/%s\n", t.function.c_str(),
                         size.c_str(), ours->ms, cv->ms, ratio, ("<=" + std::to_string(t.maxRatio).substr(0, 3)).c_str(),
                         ratio <= t.maxRatio ? "ok" : "OVER", ours->cpuMs / cv->cpuMs,
-                        ours->ms * 1e6 / (static_cast<double>(w) * h), plainText, noise(ours->cv).c_str(),
-                        noise(cv->cv).c_str());
+                        ours->ms * 1e6 / (static_cast<double>(w) * h), plainText, Noise(ours->cv).c_str(),
+                        Noise(cv->cv).c_str());
         }
     }
     std::printf(
@@ -137,7 +137,7 @@ void RatioTable::printInteractive() const {
     std::printf("\nInteractive paths\n");
     for (const auto& [name, timing] : timings_)
         if (name.rfind("interactive/", 0) == 0)
-            std::printf("%-48s %9.2f ms  cv %s\n", name.substr(12).c_str(), timing.ms, noise(timing.cv).c_str());
+            std::printf("%-48s %9.2f ms  cv %s\n", name.substr(12).c_str(), timing.ms, Noise(timing.cv).c_str());
 }
 
 }  // namespace bench

@@ -38,11 +38,11 @@ struct ClientLayout {
 // The picture's colour at a point of it.
 using PictureColour = std::function<Rgb(Point)>;
 
-std::string at(Point p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+std::string PointText(Point p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
 
 // What differs between the screen and the display rule, over the on-screen part of the client area of a window
 // showing a picture of size; empty when nothing does. *readAt, if given, is when the X server answered the read.
-std::string clientMismatch(Screen& screen, XWindow window, const ClientLayout& layout, PictureSize size,
+std::string ClientMismatch(Screen& screen, XWindow window, const ClientLayout& layout, PictureSize size,
                            const PictureColour& picture, Clock::time_point* readAt = nullptr) {
     const Rect frame = screen.geometry(window);
     const Point client = {frame.x + layout.offset.x, frame.y + layout.offset.y};
@@ -51,7 +51,7 @@ std::string clientMismatch(Screen& screen, XWindow window, const ClientLayout& l
     const int left = std::max(client.x, 0), top = std::max(client.y, 0);
     const int right = std::min(client.x + extent.x, screen.width());
     const int bottom = std::min(client.y + extent.y, screen.height());
-    if (right <= left || bottom <= top) return "the client area at " + at(client) + " is off the screen";
+    if (right <= left || bottom <= top) return "the client area at " + PointText(client) + " is off the screen";
     const Shot shot = screen.grab({left, top, right - left, bottom - top});
     if (readAt != nullptr) *readAt = Clock::now();
     long wrong = 0;
@@ -63,7 +63,7 @@ std::string clientMismatch(Screen& screen, XWindow window, const ClientLayout& l
             const Rgb want = inPicture ? picture(q) : layout.background;
             const Rgb seen = shot.at(x, y);
             if (seen == want) continue;
-            if (wrong++ == 0) first = at({x, y}) + " shows " + toString(seen) + ", not " + toString(want);
+            if (wrong++ == 0) first = PointText({x, y}) + " shows " + ToString(seen) + ", not " + ToString(want);
         }
     }
     if (wrong == 0) return "";
@@ -73,34 +73,34 @@ std::string clientMismatch(Screen& screen, XWindow window, const ClientLayout& l
 
 [[noreturn]] void fail(Screen& screen, const RunOptions& options, const std::string& name, const std::string& what) {
     const std::string shot = options.workDir + "/failure-large-" + name + ".png";
-    saveScreen(screen, shot);
+    SaveScreen(screen, shot);
     throw std::runtime_error(name + ": " + what + " (screen saved in " + shot + ")");
 }
 
 // Waits a while for the client area to show the small picture as the display rule says; what is still wrong then.
-std::string waitForSmall(Screen& screen, const Workbench& workbench, const ClientLayout& layout, const wxImage& small) {
+std::string WaitForSmall(Screen& screen, const Workbench& workbench, const ClientLayout& layout, const wxImage& small) {
     std::string mismatch;
     const auto start = Clock::now();
-    while (!(mismatch = clientMismatch(screen, workbench.mainWindow(), layout, kSmallSize, [&](Point p) {
-                 return colourAt(small, p);
+    while (!(mismatch = ClientMismatch(screen, workbench.mainWindow(), layout, kSmallSize, [&](Point p) {
+                 return ColourAt(small, p);
              })).empty()) {
-        throwIfInterrupted();
-        if (msBetween(start, Clock::now()) > 10000) break;
+        ThrowIfInterrupted();
+        if (MsBetween(start, Clock::now()) > 10000) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return mismatch;
 }
 
-ClientLayout findClientLayout(const RunOptions& options, const std::string& smallPath, const wxImage& small) {
+ClientLayout FindClientLayout(const RunOptions& options, const std::string& smallPath, const wxImage& small) {
     std::fprintf(stderr, "finding the client area with a %s picture\n", kSmallSize.name().c_str());
     XServer server(options.workDir + "/xvfb-layout.log");
     Screen screen(server.name());
     Workbench workbench(screen, server, options.program, options.workDir + "/workbench-layout.log");
     workbench.open(smallPath);
     std::optional<Point> found;
-    waitUntil(
+    WaitUntil(
         [&] {
-            return (found = locate(screen.grab({0, 0, screen.width(), screen.height()}), small)).has_value();
+            return (found = Locate(screen.grab({0, 0, screen.width(), screen.height()}), small)).has_value();
         },
         "the small picture on the screen", 30000);
     const Rect frame = screen.geometry(workbench.mainWindow());
@@ -111,7 +111,7 @@ ClientLayout findClientLayout(const RunOptions& options, const std::string& smal
     // Every other pixel of the client area must agree, or the client area is not where it was taken to be.
     workbench.settle();
     const std::string mismatch =
-        clientMismatch(screen, workbench.mainWindow(), layout, kSmallSize, [&](Point p) { return colourAt(small, p); });
+        ClientMismatch(screen, workbench.mainWindow(), layout, kSmallSize, [&](Point p) { return ColourAt(small, p); });
     if (!mismatch.empty()) fail(screen, options, "layout", "the client area is not where it seemed: " + mismatch);
     if (!workbench.quit()) std::fprintf(stderr, "the layout's program did not end when its window closed\n");
     return layout;
@@ -122,10 +122,10 @@ ClientLayout findClientLayout(const RunOptions& options, const std::string& smal
 constexpr double kWakeUpMs = 0.5;
 class Activity {
 public:
-    explicit Activity(pid_t pid) : pid_(pid), last_(cpuUse(pid).runMs) {}
+    explicit Activity(pid_t pid) : pid_(pid), last_(CpuUseOf(pid).runMs) {}
     // ms: the time of this poll. Up to oursMs of the use since the last poll was the benchmark's own doing.
     void poll(double ms, double oursMs = 0) {
-        const double now = cpuUse(pid_).runMs, used = now - last_;
+        const double now = CpuUseOf(pid_).runMs, used = now - last_;
         if (used - oursMs > kWakeUpMs) lastBusy_ = ms;
         oursMs_ += std::max(0.0, std::min(used, oursMs));
         last_ = now;
@@ -140,17 +140,17 @@ private:
     double oursMs_ = 0;
 };
 
-double ticksMs(long ticks) { return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)); }
+double TicksMs(long ticks) { return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)); }
 
-LargeOpen openLarge(const RunOptions& options, const ClientLayout& layout, PictureSize size,
+LargeOpen OpenLarge(const RunOptions& options, const ClientLayout& layout, PictureSize size,
                     const std::string& smallPath, const wxImage& small) {
     const std::string name = size.name();
     LargeOpen result;
     result.size = name;
     std::fprintf(stderr, "%s: writing the picture, timing its decoding\n", name.c_str());
     const std::string path = options.workDir + "/large-" + name + ".png";
-    writeFlatPng(path, size, kFlatColour);
-    result.decodeMs = medianCallMs(3, [&] {
+    WriteFlatPng(path, size, kFlatColour);
+    result.decodeMs = MedianCallMs(3, [&] {
         wxImage image;
         if (!image.LoadFile(path, wxBITMAP_TYPE_PNG)) throw std::runtime_error("cannot read back " + path);
     });
@@ -164,14 +164,14 @@ LargeOpen openLarge(const RunOptions& options, const ClientLayout& layout, Pictu
     // of its use while a check runs is its own.
     double checkCostMs = 0;
     for (int i = 0; i < 3; ++i) {
-        const double before = cpuUse(server.pid()).runMs;
+        const double before = CpuUseOf(server.pid()).runMs;
         screen.grab({0, 0, screen.width(), screen.height()});
-        checkCostMs = std::max(checkCostMs, cpuUse(server.pid()).runMs - before);
+        checkCostMs = std::max(checkCostMs, CpuUseOf(server.pid()).runMs - before);
     }
     checkCostMs = 2 * checkCostMs + 1;
     Activity program(workbench.pid()), xvfb(server.pid());
-    const long ticksBefore = cpuTicks(workbench.pid());
-    const CpuUse programBefore = cpuUse(workbench.pid()), serverBefore = cpuUse(server.pid());
+    const long ticksBefore = CpuTicks(workbench.pid());
+    const CpuUse programBefore = CpuUseOf(workbench.pid()), serverBefore = CpuUseOf(server.pid());
     const Clock::time_point t0 = workbench.confirmOpen(chooser);
     struct Check {
         std::string mismatch;
@@ -180,10 +180,10 @@ LargeOpen openLarge(const RunOptions& options, const ClientLayout& layout, Pictu
     // The X server's use while a check runs counts as the check's up to checkCostMs.
     auto check = [&] {
         Clock::time_point readAt;
-        Check done{clientMismatch(
+        Check done{ClientMismatch(
                        screen, workbench.mainWindow(), layout, size, [](Point) { return kFlatColour; }, &readAt),
-                   msBetween(t0, readAt)};
-        xvfb.poll(msBetween(t0, Clock::now()), checkCostMs);
+                   MsBetween(t0, readAt)};
+        xvfb.poll(MsBetween(t0, Clock::now()), checkCostMs);
         return done;
     };
 
@@ -194,8 +194,8 @@ LargeOpen openLarge(const RunOptions& options, const ClientLayout& layout, Pictu
     double gone = -1, lastCheck = -kOpenTimeoutMs, lastWrongRead = -1;
     std::string mismatch = "never checked";
     while (true) {
-        throwIfInterrupted();
-        const double ms = msBetween(t0, Clock::now());
+        ThrowIfInterrupted();
+        const double ms = MsBetween(t0, Clock::now());
         if (ms > kOpenTimeoutMs) {
             const std::string state = gone < 0             ? "the chooser never closed"
                                       : result.shownMs < 0 ? "not shown: " + mismatch
@@ -230,28 +230,28 @@ LargeOpen openLarge(const RunOptions& options, const ClientLayout& layout, Pictu
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const CpuUse programAfter = cpuUse(workbench.pid()), serverAfter = cpuUse(server.pid());
+    const CpuUse programAfter = CpuUseOf(workbench.pid()), serverAfter = CpuUseOf(server.pid());
     // Ticks count threads that have ended too.
-    result.programCpuMs = ticksMs(cpuTicks(workbench.pid()) - ticksBefore);
+    result.programCpuMs = TicksMs(CpuTicks(workbench.pid()) - ticksBefore);
     result.programWaitedMs = programAfter.waitMs - programBefore.waitMs;
     result.serverCpuMs = serverAfter.runMs - serverBefore.runMs - xvfb.oursMs();
-    result.programPeakKb = peakRssKb(workbench.pid());
-    result.serverPeakKb = peakRssKb(server.pid());
+    result.programPeakKb = PeakRssKb(workbench.pid());
+    result.serverPeakKb = PeakRssKb(server.pid());
     std::fprintf(stderr, "%s: shown %.0f ms, stall %.0f ms after Return\n", name.c_str(), result.shownMs,
                  result.stallMs);
 
     workbench.open(smallPath);
     // A program that draws it wrong still has its memory measured, with the fault shown beside it.
-    result.smallWrong = waitForSmall(screen, workbench, layout, small);
+    result.smallWrong = WaitForSmall(screen, workbench, layout, small);
     if (!result.smallWrong.empty()) {
         const std::string shot = options.workDir + "/small-after-" + name + ".png";
-        saveScreen(screen, shot);
+        SaveScreen(screen, shot);
         std::fprintf(stderr, "%s: the small picture is drawn wrong (screen saved in %s; --keep keeps it)\n",
                      name.c_str(), shot.c_str());
     }
     workbench.settle();
-    result.programAfterSmallKb = residentKb(workbench.pid());
-    result.serverAfterSmallKb = residentKb(server.pid());
+    result.programAfterSmallKb = ResidentKb(workbench.pid());
+    result.serverAfterSmallKb = ResidentKb(server.pid());
     if (!workbench.quit()) std::fprintf(stderr, "%s: the program did not end when its window closed\n", name.c_str());
     std::filesystem::remove(path);
     return result;
@@ -259,14 +259,14 @@ LargeOpen openLarge(const RunOptions& options, const ClientLayout& layout, Pictu
 
 }  // namespace
 
-void measureLargeOpens(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
-    const std::unique_ptr<wxImage> small = makePicture(kSmallSize);
+void MeasureLargeOpens(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
+    const std::unique_ptr<wxImage> small = MakePicture(kSmallSize);
     const std::string smallPath = options.workDir + "/small-" + kSmallSize.name() + ".png";
-    saveImage(*small, smallPath, wxBITMAP_TYPE_PNG);
+    SaveImage(*small, smallPath, wxBITMAP_TYPE_PNG);
     results.smallPicture = kSmallSize.name() + " PNG";
-    const ClientLayout layout = findClientLayout(options, smallPath, *small);
+    const ClientLayout layout = FindClientLayout(options, smallPath, *small);
     for (const PictureSize& size : sizes)
-        results.largeOpens.push_back(openLarge(options, layout, size, smallPath, *small));
+        results.largeOpens.push_back(OpenLarge(options, layout, size, smallPath, *small));
 }
 
 }  // namespace e2e

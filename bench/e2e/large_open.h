@@ -12,6 +12,6 @@
 
 namespace e2e {
 
-void measureLargeOpens(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results);
+void MeasureLargeOpens(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results);
 
 }  // namespace e2e

@@ -30,14 +30,14 @@ using namespace e2e;
 const PictureSize kPhotoSize = {4000, 3000};
 const std::vector<PictureSize> kSizes = {{1920, 1080}, kPhotoSize, {8000, 6000}};
 
-void usage() {
+void PrintUsage() {
     std::fprintf(stderr,
                  "usage: e2e_latency PATH/TO/workbench [--repetitions N (>= 5)] [--size WxH]... [--open-large WxH]... "
                  "[--keep]\n");
     std::exit(2);
 }
 
-void measure(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
+void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
     XServer server(options.workDir + "/xvfb.log");
     Screen screen(server.name());
     if (screen.width() != 1920 || screen.height() != 1080) throw std::runtime_error("the X screen is not 1920 x 1080");
@@ -55,13 +55,13 @@ void measure(const RunOptions& options, const std::vector<PictureSize>& sizes, R
         }
         run.finish();
     }
-    results.memory.push_back({"Xvfb, after the whole run", peakRssKb(server.pid())});
+    results.memory.push_back({"Xvfb, after the whole run", PeakRssKb(server.pid())});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    stopOnSignal();
+    StopOnSignal();
     RunOptions options;
     std::vector<PictureSize> sizes, largeSizes;
     bool keep = false;
@@ -71,22 +71,22 @@ int main(int argc, char** argv) {
             options.repetitions = std::atoi(argv[++i]);
         } else if (arg == "--size" && i + 1 < argc) {
             PictureSize size{};
-            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2) usage();
+            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2) PrintUsage();
             sizes.push_back(size);
         } else if (arg == "--open-large" && i + 1 < argc) {
             PictureSize size{};
             if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2 || size.width <= 0 || size.height <= 0)
-                usage();
+                PrintUsage();
             largeSizes.push_back(size);
         } else if (arg == "--keep") {
             keep = true;
         } else if (options.program.empty() && arg[0] != '-') {
             options.program = std::filesystem::absolute(arg).string();
         } else {
-            usage();
+            PrintUsage();
         }
     }
-    if (options.program.empty() || options.repetitions < 5) usage();
+    if (options.program.empty() || options.repetitions < 5) PrintUsage();
     if (access(options.program.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "no program at %s\n", options.program.c_str());
         return 2;
@@ -105,19 +105,19 @@ int main(int argc, char** argv) {
     int status = 0;
     const auto start = Clock::now();
     try {
-        if (!sizes.empty()) measure(options, sizes, results);
-        if (!largeSizes.empty()) measureLargeOpens(options, largeSizes, results);
+        if (!sizes.empty()) MeasureSizes(options, sizes, results);
+        if (!largeSizes.empty()) MeasureLargeOpens(options, largeSizes, results);
     } catch (const Interrupted&) {
         std::fprintf(stderr, "e2e_latency: interrupted\n");
-        status = 128 + interruptingSignal();
+        status = 128 + InterruptingSignal();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "e2e_latency: %s\n", e.what());
         status = 1;
     }
-    if (!results.latencies.empty()) printTable(results, options.program);
-    if (!results.largeOpens.empty()) printLargeOpens(results, options.program);
+    if (!results.latencies.empty()) PrintTable(results, options.program);
+    if (!results.largeOpens.empty()) PrintLargeOpens(results, options.program);
     if (status != 0) std::printf("\nINCOMPLETE: the run stopped early (see above)\n");
-    std::printf("\nWhole run: %.0f s\n", msBetween(start, Clock::now()) / 1000);
+    std::printf("\nWhole run: %.0f s\n", MsBetween(start, Clock::now()) / 1000);
     std::fflush(stdout);
     if (keep || status == 1)
         std::fprintf(stderr, "pictures and logs kept in %s\n", dir);

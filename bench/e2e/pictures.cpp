@@ -12,14 +12,14 @@ namespace e2e {
 namespace {
 
 // 0 -> 255 -> 0 over 512 pixels: no step anywhere.
-std::uint8_t triangle(int t) {
+std::uint8_t Triangle(int t) {
     const int phase = t % 512;
     return static_cast<std::uint8_t>(phase < 256 ? phase : 511 - phase);
 }
 
 }  // namespace
 
-std::unique_ptr<wxImage> makePicture(PictureSize size) {
+std::unique_ptr<wxImage> MakePicture(PictureSize size) {
     auto picture = std::make_unique<wxImage>(size.width, size.height, false);
     unsigned char* data = picture->GetData();
     std::uint64_t state = 0x2545F4914F6CDD1Dull;
@@ -37,23 +37,23 @@ std::unique_ptr<wxImage> makePicture(PictureSize size) {
                 const unsigned char level = x < kEdgeColumn ? 255 : 0;
                 p[0] = p[1] = p[2] = level;
             } else {
-                p[0] = triangle(x);
-                p[1] = triangle(2 * y + 64);
-                p[2] = triangle(x + y);
+                p[0] = Triangle(x);
+                p[1] = Triangle(2 * y + 64);
+                p[2] = Triangle(x + y);
             }
         }
     }
     return picture;
 }
 
-void saveImage(const wxImage& image, const std::string& path, wxBitmapType type) {
+void SaveImage(const wxImage& image, const std::string& path, wxBitmapType type) {
     if (!image.SaveFile(path, type)) throw std::runtime_error("cannot write " + path);
 }
 
 namespace {
 
 // libpng reports errors by longjmp, so nothing here has a destructor or changes after setjmp.
-bool writeRows(png_structp png, png_infop info, std::FILE* file, PictureSize size, const png_byte* row) {
+bool WriteRows(png_structp png, png_infop info, std::FILE* file, PictureSize size, const png_byte* row) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
@@ -69,7 +69,7 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, PictureSize siz
 
 }  // namespace
 
-void writeFlatPng(const std::string& path, PictureSize size, Rgb colour) {
+void WriteFlatPng(const std::string& path, PictureSize size, Rgb colour) {
     std::vector<png_byte> row(3 * static_cast<std::size_t>(size.width));
     for (std::size_t i = 0; i < row.size(); i += 3) {
         row[i] = colour.r;
@@ -80,35 +80,35 @@ void writeFlatPng(const std::string& path, PictureSize size, Rgb colour) {
     if (file == nullptr) throw std::runtime_error("cannot write " + path);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool written = info != nullptr && writeRows(png, info, file, size, row.data());
+    bool written = info != nullptr && WriteRows(png, info, file, size, row.data());
     png_destroy_write_struct(&png, &info);
     written = std::fclose(file) == 0 && written;
     if (!written) throw std::runtime_error("cannot write " + path);
 }
 
-Rgb colourAt(const wxImage& image, Point p) {
+Rgb ColourAt(const wxImage& image, Point p) {
     const unsigned char* c = image.GetData() + 3 * (static_cast<std::size_t>(p.y) * image.GetWidth() + p.x);
     return {c[0], c[1], c[2]};
 }
 
-std::optional<Point> locate(const Shot& shot, const wxImage& picture) {
+std::optional<Point> Locate(const Shot& shot, const wxImage& picture) {
     const Rect& area = shot.area;
     const Rect mark = kLandmark;
-    const Rgb first = colourAt(picture, {mark.x, mark.y});
+    const Rgb first = ColourAt(picture, {mark.x, mark.y});
     for (int y = area.y; y + mark.height <= area.y + area.height; ++y) {
         for (int x = area.x; x + mark.width <= area.x + area.width; ++x) {
             if (shot.at(x, y) != first) continue;
             bool same = true;
             for (int j = 0; j < mark.height && same; ++j)
                 for (int i = 0; i < mark.width && same; ++i)
-                    same = shot.at(x + i, y + j) == colourAt(picture, {mark.x + i, mark.y + j});
+                    same = shot.at(x + i, y + j) == ColourAt(picture, {mark.x + i, mark.y + j});
             if (same) return Point{x - mark.x, y - mark.y};
         }
     }
     return std::nullopt;
 }
 
-Point pickPixel(Rect visible, const std::function<bool(Point)>& accept) {
+Point PickPixel(Rect visible, const std::function<bool(Point)>& accept) {
     constexpr int kMargin = 8;
     constexpr int kStep = 5;
     const int cx = visible.x + visible.width / 2, cy = visible.y + visible.height / 2;
@@ -123,14 +123,14 @@ Point pickPixel(Rect visible, const std::function<bool(Point)>& accept) {
     throw std::runtime_error("no pixel on screen tells the states of this action apart");
 }
 
-Rect visiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight) {
+Rect VisiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight) {
     const int left = std::max(0, -origin.x), top = std::max(0, -origin.y);
     const int right = std::min(size.width, screenWidth - origin.x);
     const int bottom = std::min(size.height, screenHeight - origin.y);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-void saveScreen(Screen& screen, const std::string& path) {
+void SaveScreen(Screen& screen, const std::string& path) {
     const Shot shot = screen.grab({0, 0, screen.width(), screen.height()});
     wxImage image(shot.area.width, shot.area.height, false);
     unsigned char* data = image.GetData();
@@ -139,16 +139,16 @@ void saveScreen(Screen& screen, const std::string& path) {
         *data++ = c.g;
         *data++ = c.b;
     }
-    saveImage(image, path, wxBITMAP_TYPE_PNG);
+    SaveImage(image, path, wxBITMAP_TYPE_PNG);
 }
 
-double medianCallMs(int runs, const std::function<void()>& fn) {
+double MedianCallMs(int runs, const std::function<void()>& fn) {
     fn();
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         fn();
-        ms.push_back(msBetween(start, Clock::now()));
+        ms.push_back(MsBetween(start, Clock::now()));
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];

@@ -23,31 +23,31 @@ struct PictureSize {
 // Smooth colour gradients (so that every filter changes a pixel by a known, small amount), a block of noise
 // at the top-left corner (so that the picture can be found on the screen) and a long vertical edge from
 // white to black at column kEdgeColumn, over the whole height, for the edge follower.
-std::unique_ptr<wxImage> makePicture(PictureSize size);
+std::unique_ptr<wxImage> MakePicture(PictureSize size);
 constexpr int kNoiseBlock = 64;
 constexpr int kEdgeColumn = 1000;
 // Part of the noise block that is matched against the screen; interior, so filtered pictures are rich there.
 constexpr Rect kLandmark = {8, 8, 32, 32};
 
-void saveImage(const wxImage& image, const std::string& path, wxBitmapType type);
+void SaveImage(const wxImage& image, const std::string& path, wxBitmapType type);
 // A PNG of one colour, written row by row: no picture of that size is ever held.
-void writeFlatPng(const std::string& path, PictureSize size, Rgb colour);
-Rgb colourAt(const wxImage& image, Point p);
+void WriteFlatPng(const std::string& path, PictureSize size, Rgb colour);
+Rgb ColourAt(const wxImage& image, Point p);
 
 // Where the landmark of picture is shown inside area: the screen position of the picture's (0, 0).
-std::optional<Point> locate(const Shot& shot, const wxImage& picture);
+std::optional<Point> Locate(const Shot& shot, const wxImage& picture);
 
 // A pixel of `visible` (picture coordinates) where accept holds, away from its edges; searched from the
 // middle outwards so that it lies clear of other windows' corners. Throws if there is none.
-Point pickPixel(Rect visible, const std::function<bool(Point)>& accept);
+Point PickPixel(Rect visible, const std::function<bool(Point)>& accept);
 
 // The screen rectangle of a picture shown with its (0, 0) at origin, cut to the screen, in picture coordinates.
-Rect visiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight);
+Rect VisiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight);
 
 // Writes the whole screen to a PNG file.
-void saveScreen(Screen& screen, const std::string& path);
+void SaveScreen(Screen& screen, const std::string& path);
 
 // Median, over runs calls, of the wall time of fn in ms; one untimed call first.
-double medianCallMs(int runs, const std::function<void()>& fn);
+double MedianCallMs(int runs, const std::function<void()>& fn);
 
 }  // namespace e2e

@@ -22,33 +22,33 @@ namespace {
 
 // Children alive now, for the signal handler: plain slots, written before a child can be told about.
 constexpr int kSlots = 8;
-std::atomic<pid_t> g_children[kSlots];
+std::atomic<pid_t> childPids[kSlots];
 
-void remember(pid_t pid) {
-    for (auto& slot : g_children) {
+void Remember(pid_t pid) {
+    for (auto& slot : childPids) {
         pid_t empty = 0;
         if (slot.compare_exchange_strong(empty, pid)) return;
     }
 }
 
-void forget(pid_t pid) {
-    for (auto& slot : g_children) {
+void Forget(pid_t pid) {
+    for (auto& slot : childPids) {
         pid_t mine = pid;
         slot.compare_exchange_strong(mine, 0);
     }
 }
 
-volatile sig_atomic_t g_interrupted = 0;
+volatile sig_atomic_t interruptSignal = 0;
 
-void endChildren() {
+void EndChildren() {
     // TERM first, so that Xvfb removes its lock file and socket; KILL what is left after a second.
-    for (auto& slot : g_children) {
+    for (auto& slot : childPids) {
         const pid_t pid = slot.load();
         if (pid > 0) kill(pid, SIGTERM);
     }
     for (int round = 0; round < 100; ++round) {
         bool left = false;
-        for (auto& slot : g_children) {
+        for (auto& slot : childPids) {
             const pid_t pid = slot.load();
             if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) left = true;
         }
@@ -56,19 +56,19 @@ void endChildren() {
         const timespec pause = {0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
-    for (auto& slot : g_children) {
+    for (auto& slot : childPids) {
         const pid_t pid = slot.load();
         if (pid > 0) kill(pid, SIGKILL);
     }
 }
 
-void onSignal(int sig) {
+void OnSignal(int sig) {
     // The first signal lets the run stop at its next wait and clean up; a second one ends it at once.
-    if (g_interrupted == 0) {
-        g_interrupted = sig;
+    if (interruptSignal == 0) {
+        interruptSignal = sig;
         return;
     }
-    endChildren();
+    EndChildren();
     _exit(128 + sig);
 }
 
@@ -97,7 +97,7 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
         _exit(127);
     }
     close(log);
-    remember(pid_);
+    Remember(pid_);
 }
 
 Child::~Child() { stop(); }
@@ -106,7 +106,7 @@ bool Child::running() {
     if (pid_ <= 0) return false;
     const pid_t got = waitpid(pid_, &status_, WNOHANG);
     if (got == 0) return true;
-    forget(pid_);
+    Forget(pid_);
     pid_ = -1;
     return false;
 }
@@ -130,7 +130,7 @@ void Child::stop() {
 
 namespace {
 
-std::string readFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -141,8 +141,8 @@ std::string readFile(const std::string& path) {
 
 namespace {
 
-long statusKb(pid_t pid, const std::string& field) {
-    const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+long StatusKb(pid_t pid, const std::string& field) {
+    const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
     const std::size_t at = status.find(field + ":");
     if (at == std::string::npos) return -1;
     return std::strtol(status.c_str() + at + field.size() + 1, nullptr, 10);
@@ -150,12 +150,12 @@ long statusKb(pid_t pid, const std::string& field) {
 
 }  // namespace
 
-long peakRssKb(pid_t pid) { return statusKb(pid, "VmHWM"); }
+long PeakRssKb(pid_t pid) { return StatusKb(pid, "VmHWM"); }
 
-long residentKb(pid_t pid) { return statusKb(pid, "VmRSS"); }
+long ResidentKb(pid_t pid) { return StatusKb(pid, "VmRSS"); }
 
-long cpuTicks(pid_t pid) {
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+long CpuTicks(pid_t pid) {
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
     // The command name may hold spaces; the fields after it start past its closing parenthesis.
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return -1;
@@ -170,7 +170,7 @@ long cpuTicks(pid_t pid) {
     return utime + stime;
 }
 
-CpuUse cpuUse(pid_t pid) {
+CpuUse CpuUseOf(pid_t pid) {
     CpuUse use;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
@@ -184,38 +184,38 @@ CpuUse cpuUse(pid_t pid) {
     return use;
 }
 
-bool waitQuiet(const std::vector<pid_t>& pids, int quietMs, int timeoutMs) {
+bool WaitQuiet(const std::vector<pid_t>& pids, int quietMs, int timeoutMs) {
     const auto start = Clock::now();
     auto sum = [&] {
         long total = 0;
-        for (pid_t pid : pids) total += cpuTicks(pid);
+        for (pid_t pid : pids) total += CpuTicks(pid);
         return total;
     };
     long last = sum();
     auto quietSince = Clock::now();
-    while (msBetween(start, Clock::now()) < timeoutMs) {
-        throwIfInterrupted();
+    while (MsBetween(start, Clock::now()) < timeoutMs) {
+        ThrowIfInterrupted();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const long now = sum();
         if (now != last) {
             last = now;
             quietSince = Clock::now();
-        } else if (msBetween(quietSince, Clock::now()) >= quietMs) {
+        } else if (MsBetween(quietSince, Clock::now()) >= quietMs) {
             return true;
         }
     }
     return false;
 }
 
-void throwIfInterrupted() {
-    if (g_interrupted != 0) throw Interrupted();
+void ThrowIfInterrupted() {
+    if (interruptSignal != 0) throw Interrupted();
 }
 
-int interruptingSignal() { return g_interrupted; }
+int InterruptingSignal() { return interruptSignal; }
 
-void stopOnSignal() {
+void StopOnSignal() {
     struct sigaction action = {};
-    action.sa_handler = onSignal;
+    action.sa_handler = OnSignal;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);

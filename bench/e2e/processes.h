@@ -13,7 +13,7 @@ namespace e2e {
 
 using Clock = std::chrono::steady_clock;
 
-inline double msBetween(Clock::time_point from, Clock::time_point to) {
+inline double MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
@@ -42,11 +42,11 @@ private:
 };
 
 // Peak resident set (VmHWM) of a process in KiB, -1 if unknown.
-long peakRssKb(pid_t pid);
+long PeakRssKb(pid_t pid);
 // Resident set now (VmRSS) in KiB, -1 if unknown.
-long residentKb(pid_t pid);
+long ResidentKb(pid_t pid);
 // User + system CPU time of a process in clock ticks, -1 if unknown.
-long cpuTicks(pid_t pid);
+long CpuTicks(pid_t pid);
 
 // Time the threads of a process have run on a CPU, and waited for one while ready to run (the share of a
 // latency that other load on the machine caused), in ms since they started.
@@ -54,20 +54,20 @@ struct CpuUse {
     double runMs = 0;
     double waitMs = 0;
 };
-CpuUse cpuUse(pid_t pid);
+CpuUse CpuUseOf(pid_t pid);
 
 // Waits until none of the processes has used CPU for quietMs, so that a timed action starts from a program
 // (and an X server) with nothing left to do. Returns false on timeout.
-bool waitQuiet(const std::vector<pid_t>& pids, int quietMs = 120, int timeoutMs = 60000);
+bool WaitQuiet(const std::vector<pid_t>& pids, int quietMs = 120, int timeoutMs = 60000);
 
-// On SIGINT, SIGTERM or SIGHUP the run stops at its next wait (throwIfInterrupted), ending its children
+// On SIGINT, SIGTERM or SIGHUP the run stops at its next wait (ThrowIfInterrupted), ending its children
 // and removing its files as after an error; a second signal kills the children and exits at once.
-void stopOnSignal();
+void StopOnSignal();
 struct Interrupted : std::runtime_error {
     Interrupted() : std::runtime_error("interrupted") {}
 };
-void throwIfInterrupted();
+void ThrowIfInterrupted();
 // The signal that interrupted the run, 0 if none.
-int interruptingSignal();
+int InterruptingSignal();
 
 }  // namespace e2e

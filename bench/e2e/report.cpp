@@ -5,23 +5,23 @@
 
 namespace e2e {
 
-double median(std::vector<double> values) {
+double Median(std::vector<double> values) {
     if (values.empty()) return -1;
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double median(const std::vector<Sample>& samples, double Sample::*field) {
+double Median(const std::vector<Sample>& samples, double Sample::*field) {
     std::vector<double> values;
     for (const Sample& s : samples) values.push_back(s.*field);
-    return median(values);
+    return Median(values);
 }
 
 namespace {
 
 // A value with one decimal right-aligned in a column of the width, or "-" where there is none (negative).
-std::string cell(double value, int width = 7) {
+std::string Cell(double value, int width = 7) {
     char text[16];
     if (value < 0)
         std::snprintf(text, sizeof text, "%*s", width, "-");
@@ -30,13 +30,13 @@ std::string cell(double value, int width = 7) {
     return text;
 }
 
-std::string cellMs(double ms) { return cell(ms, 9); }
+std::string CellMs(double ms) { return Cell(ms, 9); }
 
-std::string cellMiB(long kb) { return cell(kb < 0 ? -1 : static_cast<double>(kb) / 1024.0, 10); }
+std::string CellMiB(long kb) { return Cell(kb < 0 ? -1 : static_cast<double>(kb) / 1024.0, 10); }
 
 }  // namespace
 
-void printTable(const Results& results, const std::string& program) {
+void PrintTable(const Results& results, const std::string& program) {
     std::printf("\nKey press or click -> changed pixels on the screen, %s\n", program.c_str());
     std::printf("%-38s %-10s %7s %7s %7s %2s %7s %7s %7s  %s\n", "action", "size", "median", "min", "max", "n",
                 "changed", "cpu", "waited", "library work alone (median of 5)");
@@ -44,12 +44,12 @@ void printTable(const Results& results, const std::string& program) {
         const auto [low, high] = std::minmax_element(
             row.samples.begin(), row.samples.end(), [](const Sample& a, const Sample& b) { return a.shown < b.shown; });
         std::printf("%-38s %-10s %s %s %s %2zu %s %s %s", row.action.c_str(), row.size.c_str(),
-                    cell(median(row.samples, &Sample::shown)).c_str(), cell(low->shown).c_str(),
-                    cell(high->shown).c_str(), row.samples.size(), cell(median(row.samples, &Sample::changed)).c_str(),
-                    cell(median(row.samples, &Sample::cpu)).c_str(),
-                    cell(median(row.samples, &Sample::waited)).c_str());
+                    Cell(Median(row.samples, &Sample::shown)).c_str(), Cell(low->shown).c_str(),
+                    Cell(high->shown).c_str(), row.samples.size(), Cell(Median(row.samples, &Sample::changed)).c_str(),
+                    Cell(Median(row.samples, &Sample::cpu)).c_str(),
+                    Cell(Median(row.samples, &Sample::waited)).c_str());
         if (row.kernelMs >= 0)
-            std::printf("  %s  %s\n", cell(row.kernelMs).c_str(), row.kernel.c_str());
+            std::printf("  %s  %s\n", Cell(row.kernelMs).c_str(), row.kernel.c_str());
         else
             std::printf("\n");
     }
@@ -62,17 +62,17 @@ void printTable(const Results& results, const std::string& program) {
         std::printf("  %-58s %8.1f MiB\n", line.what.c_str(), static_cast<double>(line.kb) / 1024.0);
 }
 
-void printLargeOpens(const Results& results, const std::string& program) {
+void PrintLargeOpens(const Results& results, const std::string& program) {
     std::printf("\nOpening a very large picture: Return in the file chooser -> ..., %s\n", program.c_str());
     std::printf("(one open each, in a fresh workbench on a fresh Xvfb; flat-colour PNG)\n");
     std::printf("%-12s %9s %9s %9s %9s %9s %9s %9s\n", "size", "decode", "chooser", "shown", "stall", "prog cpu",
                 "waited", "Xvfb cpu");
     std::printf("%-12s %9s %9s\n", "", "alone", "gone");
     for (const LargeOpen& row : results.largeOpens)
-        std::printf("%-12s %s %s %s %s %s %s %s\n", row.size.c_str(), cellMs(row.decodeMs).c_str(),
-                    cellMs(row.chooserGoneMs).c_str(), cellMs(row.shownMs).c_str(), cellMs(row.stallMs).c_str(),
-                    cellMs(row.programCpuMs).c_str(), cellMs(row.programWaitedMs).c_str(),
-                    cellMs(row.serverCpuMs).c_str());
+        std::printf("%-12s %s %s %s %s %s %s %s\n", row.size.c_str(), CellMs(row.decodeMs).c_str(),
+                    CellMs(row.chooserGoneMs).c_str(), CellMs(row.shownMs).c_str(), CellMs(row.stallMs).c_str(),
+                    CellMs(row.programCpuMs).c_str(), CellMs(row.programWaitedMs).c_str(),
+                    CellMs(row.serverCpuMs).c_str());
     std::printf(
         "(ms from Return. decode alone: wxImage::LoadFile of the same file in the benchmark's process, median of 3.\n"
         " shown: the chooser gone, the program at rest for 200 ms (no more CPU than 0.5 ms between polls 2 ms apart)\n"
@@ -86,9 +86,9 @@ void printLargeOpens(const Results& results, const std::string& program) {
                 ("now, with a " + results.smallPicture + " opened after it (VmRSS)").c_str());
     std::printf("%-12s %10s %10s   %10s %10s\n", "", "workbench", "Xvfb", "workbench", "Xvfb");
     for (const LargeOpen& row : results.largeOpens)
-        std::printf("%-12s %s %s   %s %s\n", row.size.c_str(), cellMiB(row.programPeakKb).c_str(),
-                    cellMiB(row.serverPeakKb).c_str(), cellMiB(row.programAfterSmallKb).c_str(),
-                    cellMiB(row.serverAfterSmallKb).c_str());
+        std::printf("%-12s %s %s   %s %s\n", row.size.c_str(), CellMiB(row.programPeakKb).c_str(),
+                    CellMiB(row.serverPeakKb).c_str(), CellMiB(row.programAfterSmallKb).c_str(),
+                    CellMiB(row.serverAfterSmallKb).c_str());
     for (const LargeOpen& row : results.largeOpens)
         if (!row.smallWrong.empty())
             std::printf("%s: the %s opened after it is drawn wrong: %s\n", row.size.c_str(),

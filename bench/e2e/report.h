@@ -33,7 +33,7 @@ struct LargeOpen {
     std::string size;
     double decodeMs = -1;  // wxImage::LoadFile of the same file in the benchmark's process
     double chooserGoneMs = -1;
-    double shownMs = -1;                                               // see printLargeOpens
+    double shownMs = -1;                                               // see PrintLargeOpens
     double stallMs = -1;                                               // until the program and the X server both rested
     double programCpuMs = -1, programWaitedMs = -1, serverCpuMs = -1;  // from Return until both rested
     long programPeakKb = -1, serverPeakKb = -1;                        // VmHWM once both rested
@@ -48,10 +48,10 @@ struct Results {
     std::string smallPicture;  // what replaced each large one
 };
 
-double median(std::vector<double> values);
+double Median(std::vector<double> values);
 // Median of one field of the samples.
-double median(const std::vector<Sample>& samples, double Sample::*field);
-void printTable(const Results& results, const std::string& program);
-void printLargeOpens(const Results& results, const std::string& program);
+double Median(const std::vector<Sample>& samples, double Sample::*field);
+void PrintTable(const Results& results, const std::string& program);
+void PrintLargeOpens(const Results& results, const std::string& program);
 
 }  // namespace e2e

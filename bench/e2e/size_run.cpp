@@ -12,7 +12,7 @@ namespace {
 // The slider window asks for (10, 10) and 200 x 200; its frame may add a little.
 constexpr Rect kSliderArea = {0, 0, 260, 260};
 
-Rect grown(Rect r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+Rect Grown(Rect r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
 }  // namespace
 
@@ -23,9 +23,9 @@ SizeRun::~SizeRun() = default;
 
 void SizeRun::prepare() {
     std::fprintf(stderr, "%s: making the picture and what each command shows\n", size_.name().c_str());
-    picture_ = makePicture(size_);
+    picture_ = MakePicture(size_);
     picturePath_ = options_.workDir + "/picture-" + size_.name() + ".ppm";
-    saveImage(*picture_, picturePath_, wxBITMAP_TYPE_PNM);
+    SaveImage(*picture_, picturePath_, wxBITMAP_TYPE_PNM);
 
     // As the program computes them: undo gives the gray copy, Sobel filters what is shown, add sums the
     // loaded picture and what is shown, the slider previews a threshold of what is shown.
@@ -35,9 +35,9 @@ void SizeRun::prepare() {
     below_.reset(Binary(gray_.get(), 128));
     above_.reset(Binary(gray_.get(), 129));
 
-    sobelMs_ = medianCallMs(5, [&] { delete SobelEdge(gray_.get()); });
-    addMs_ = medianCallMs(5, [&] { delete add(picture_.get(), sobel_.get()); });
-    binaryMs_ = medianCallMs(5, [&] { delete Binary(gray_.get(), 129); });
+    sobelMs_ = MedianCallMs(5, [&] { delete SobelEdge(gray_.get()); });
+    addMs_ = MedianCallMs(5, [&] { delete add(picture_.get(), sobel_.get()); });
+    binaryMs_ = MedianCallMs(5, [&] { delete Binary(gray_.get(), 129); });
 }
 
 void SizeRun::start() {
@@ -45,14 +45,14 @@ void SizeRun::start() {
                                              options_.workDir + "/workbench-" + size_.name() + ".log");
     chooser_ = workbench_->open(picturePath_);
     origin_ = locateOnScreen(*picture_, "the opened picture", &opened_);
-    visible_ = visiblePart(origin_, size_, screen_.width(), screen_.height());
-    results_.memory.push_back({"workbench, " + size_.name() + " picture shown", peakRssKb(workbench_->pid())});
+    visible_ = VisiblePart(origin_, size_, screen_.width(), screen_.height());
+    results_.memory.push_back({"workbench, " + size_.name() + " picture shown", PeakRssKb(workbench_->pid())});
 }
 
 void SizeRun::filters() {
-    const Point at = pickPixel(visible_, [&](Point p) {
-        const Rgb loaded = colourAt(*picture_, p), gray = colourAt(*gray_, p);
-        const Rgb sobel = colourAt(*sobel_, p), sum = colourAt(*sum_, p);
+    const Point at = PickPixel(visible_, [&](Point p) {
+        const Rgb loaded = ColourAt(*picture_, p), gray = ColourAt(*gray_, p);
+        const Rgb sobel = ColourAt(*sobel_, p), sum = ColourAt(*sum_, p);
         return clear(p) && loaded != gray && gray != sobel && sobel != sum && sum != gray;
     });
     std::vector<Sample> sobelMs, addMs;
@@ -70,8 +70,8 @@ void SizeRun::filters() {
 
 void SizeRun::slider() {
     // A gray level of 128 is white at threshold 128 and black at 129.
-    const Point at = pickPixel(visible_, [&](Point p) {
-        return clear(p) && colourAt(*below_, p) != colourAt(*above_, p) && colourAt(*gray_, p) != colourAt(*above_, p);
+    const Point at = PickPixel(visible_, [&](Point p) {
+        return clear(p) && ColourAt(*below_, p) != ColourAt(*above_, p) && ColourAt(*gray_, p) != ColourAt(*above_, p);
     });
     workbench_->clickUndo();
     show(probe(at, *gray_), "undo's gray picture");
@@ -86,33 +86,33 @@ void SizeRun::slider() {
                              up ? "Right on the slider" : "Left on the slider"));
     }
     screen_.requestClose(sliderWindow);
-    waitUntil([&] { return !screen_.isMapped(sliderWindow); }, "the slider window to close");
+    WaitUntil([&] { return !screen_.isMapped(sliderWindow); }, "the slider window to close");
     workbench_->settle();
     record("slider step, threshold preview", ms, binaryMs_, "Binary");
 }
 
 void SizeRun::finish() {
     if (!workbench_) return;
-    results_.memory.push_back({"workbench, after every " + size_.name() + " action", peakRssKb(workbench_->pid())});
+    results_.memory.push_back({"workbench, after every " + size_.name() + " action", PeakRssKb(workbench_->pid())});
     if (!workbench_->quit())
         std::fprintf(stderr, "%s: the program did not end when its window closed\n", size_.name().c_str());
     workbench_.reset();
 }
 
-long SizeRun::serverPeakKb() const { return peakRssKb(server_.pid()); }
+long SizeRun::serverPeakKb() const { return PeakRssKb(server_.pid()); }
 
-Probe SizeRun::probe(Point p, const wxImage& shows) const { return {onScreen(p), colourAt(shows, p)}; }
+Probe SizeRun::probe(Point p, const wxImage& shows) const { return {onScreen(p), ColourAt(shows, p)}; }
 
 bool SizeRun::clear(Point picturePoint) const {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             const Point q = {picturePoint.x + dx, picturePoint.y + dy}, s = onScreen(q);
-            if (!visible_.contains(q) || !opened_.area.contains(s) || opened_.at(s.x, s.y) != colourAt(*picture_, q))
+            if (!visible_.contains(q) || !opened_.area.contains(s) || opened_.at(s.x, s.y) != ColourAt(*picture_, q))
                 return false;
         }
     }
     const Point p = onScreen(picturePoint);
-    return !kSliderArea.contains(p) && !grown(chooser_, 10).contains(p) && !near(p, kParkedPointer, 40);
+    return !kSliderArea.contains(p) && !Grown(chooser_, 10).contains(p) && !Near(p, kParkedPointer, 40);
 }
 
 void SizeRun::show(const Probe& probe, const std::string& what) {
@@ -121,9 +121,9 @@ void SizeRun::show(const Probe& probe, const std::string& what) {
 
 std::vector<Sample> SizeRun::measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
                                      const std::string& what) {
-    const CpuUse before = cpuUse(workbench_->pid());
+    const CpuUse before = CpuUseOf(workbench_->pid());
     const std::vector<Seen> seen = screen_.waitShown(probes, input(), 60000);
-    const CpuUse after = cpuUse(workbench_->pid());
+    const CpuUse after = CpuUseOf(workbench_->pid());
     check(seen, probes, what);
     std::vector<Sample> samples;
     for (const Seen& s : seen)
@@ -140,17 +140,17 @@ void SizeRun::check(const std::vector<Seen>& seen, const std::vector<Probe>& pro
         if (seen[i].shown >= 0) continue;
         const Probe& p = probes[i];
         fail(what + ": (" + std::to_string(p.at.x) + "," + std::to_string(p.at.y) + ") never showed " +
-             toString(p.want) + "; it shows " + toString(screen_.pixel(p.at)));
+             ToString(p.want) + "; it shows " + ToString(screen_.pixel(p.at)));
     }
 }
 
 Point SizeRun::locateOnScreen(const wxImage& picture, const std::string& what, Shot* shot) {
     std::optional<Point> found;
     Shot grabbed;
-    waitUntil(
+    WaitUntil(
         [&] {
             grabbed = screen_.grab({0, 0, screen_.width(), screen_.height()});
-            return (found = locate(grabbed, picture)).has_value();
+            return (found = Locate(grabbed, picture)).has_value();
         },
         what, 30000);
     if (shot != nullptr) *shot = std::move(grabbed);
@@ -161,12 +161,12 @@ void SizeRun::record(const std::string& action, const std::vector<Sample>& sampl
                      const std::string& kernel) {
     results_.latencies.push_back({action, size_.name(), samples, kernelMs, kernel});
     std::fprintf(stderr, "%s: %-38s median %8.1f ms\n", size_.name().c_str(), action.c_str(),
-                 median(samples, &Sample::shown));
+                 Median(samples, &Sample::shown));
 }
 
 void SizeRun::fail(const std::string& message) {
     const std::string shot = options_.workDir + "/failure-" + size_.name() + ".png";
-    saveScreen(screen_, shot);
+    SaveScreen(screen_, shot);
     throw std::runtime_error(size_.name() + ": " + message + " (screen saved in " + shot + ")");
 }
 

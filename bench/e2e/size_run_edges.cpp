@@ -26,7 +26,7 @@ struct EdgePictures {
 };
 
 // What the edge tracer command computes and shows, the same way (buffers as it allocates them).
-EdgePictures edgePictures(const wxImage& shown) {
+EdgePictures MakeEdgePictures(const wxImage& shown) {
     const int width = shown.GetWidth(), height = shown.GetHeight();
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const std::unique_ptr<int[]> gray(new int[pixels]), strength(new int[pixels]), angle(new int[pixels]);
@@ -36,7 +36,7 @@ EdgePictures edgePictures(const wxImage& shown) {
             std::unique_ptr<wxImage>(colorBuffer2wxImage(angle.get(), width, height))};
 }
 
-std::vector<edge_walk::Pixel> walkFrom(const wxImage& shown, Point start) {
+std::vector<edge_walk::Pixel> WalkFrom(const wxImage& shown, Point start) {
     const std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(shown.GetWidth()) * shown.GetHeight()]);
     wxImage2grayBuffer(&shown, gray.get());
     return edge_walk::WalkEdge(gray.get(), shown.GetWidth(), shown.GetHeight(), start.x, start.y);
@@ -50,14 +50,14 @@ void SizeRun::closeResultWindows(const std::string& why) {
     for (const char* title : {kStrengthTitle, kAngleTitle}) {
         const XWindow window = screen_.waitFor(title);
         screen_.requestClose(window);
-        waitUntil([&] { return !screen_.isMapped(window); }, why);
+        WaitUntil([&] { return !screen_.isMapped(window); }, why);
     }
     workbench_->settle();
 }
 
 void SizeRun::edgeTracer() {
-    const EdgePictures expected = edgePictures(*gray_);
-    const double kernelMs = medianCallMs(5, [&] { edgePictures(*gray_); });
+    const EdgePictures expected = MakeEdgePictures(*gray_);
+    const double kernelMs = MedianCallMs(5, [&] { MakeEdgePictures(*gray_); });
 
     // Once untimed, to see where the result windows show their pictures and what is seen there without them.
     workbench_->command("t", {"Alt_L"});
@@ -72,14 +72,14 @@ void SizeRun::edgeTracer() {
 
     // A pixel of each picture where it is seen, with another colour there once the windows are gone.
     auto pick = [&](const wxImage& picture, Point origin, int belowY) {
-        Rect part = visiblePart(origin, size_, screen_.width(), screen_.height());
+        Rect part = VisiblePart(origin, size_, screen_.width(), screen_.height());
         part.height = std::min(part.height, belowY - origin.y - part.y);
-        const Point p = pickPixel(part, [&](Point q) {
+        const Point p = PickPixel(part, [&](Point q) {
             const Point s = {origin.x + q.x, origin.y + q.y};
-            const Rgb want = colourAt(picture, q);
-            return !near(s, kParkedPointer, 40) && shown.at(s.x, s.y) == want && without.at(s.x, s.y) != want;
+            const Rgb want = ColourAt(picture, q);
+            return !Near(s, kParkedPointer, 40) && shown.at(s.x, s.y) == want && without.at(s.x, s.y) != want;
         });
-        return Probe{{origin.x + p.x, origin.y + p.y}, colourAt(picture, p)};
+        return Probe{{origin.x + p.x, origin.y + p.y}, ColourAt(picture, p)};
     };
     // The angle window opens below the strength window's top and covers the rest of it.
     const Probe strength = pick(*expected.strength, strengthOrigin, angleWindow.y);
@@ -101,12 +101,12 @@ void SizeRun::edgeTracer() {
 void SizeRun::edgeFollower() {
     // Start on the edge where it is on the screen; the walk runs down it, off the screen.
     const Point start = {kEdgeColumn, visible_.y + 40};
-    const std::vector<edge_walk::Pixel> path = walkFrom(*gray_, start);
+    const std::vector<edge_walk::Pixel> path = WalkFrom(*gray_, start);
     if (path.size() < kLongWalk)
         fail("the edge follower walks only " + std::to_string(path.size()) + " steps from the click");
     const Point step = {path[kPathStep].x, path[kPathStep].y};
     if (!clear(step)) fail("the edge follower's path leaves the screen at once");
-    const double kernelMs = medianCallMs(5, [&] { walkFrom(*gray_, start); });
+    const double kernelMs = MedianCallMs(5, [&] { WalkFrom(*gray_, start); });
 
     const Probe red = {onScreen(step), kPathColour};
     const Probe erased = probe(step, *gray_);
@@ -130,16 +130,16 @@ void SizeRun::edgeFollower() {
 void SizeRun::openPhoto() {
     photoPath_ = options_.workDir + "/photo-" + size_.name() + ".jpg";
     picture_->SetOption(wxIMAGE_OPTION_QUALITY, 90);
-    saveImage(*picture_, photoPath_, wxBITMAP_TYPE_JPEG);
+    SaveImage(*picture_, photoPath_, wxBITMAP_TYPE_JPEG);
     wxImage photo;
-    const double decodeMs = medianCallMs(5, [&] { photo.LoadFile(photoPath_, wxBITMAP_TYPE_JPEG); });
+    const double decodeMs = MedianCallMs(5, [&] { photo.LoadFile(photoPath_, wxBITMAP_TYPE_JPEG); });
     if (!photo.IsOk()) fail("cannot read back " + photoPath_);
     const std::unique_ptr<wxImage> sobel(SobelEdge(&photo));
 
     chooser_ = workbench_->open(photoPath_);
     if (locateOnScreen(photo, "the opened photo") != origin_) fail("the photo is not shown where the picture was");
     const Point at =
-        pickPixel(visible_, [&](Point p) { return clear(p) && colourAt(photo, p) != colourAt(*sobel, p); });
+        PickPixel(visible_, [&](Point p) { return clear(p) && ColourAt(photo, p) != ColourAt(*sobel, p); });
 
     const Probe opened = probe(at, photo);
     const Probe filtered = probe(at, *sobel);
@@ -150,19 +150,19 @@ void SizeRun::openPhoto() {
         const XWindow chooser = workbench_->startOpen(photoPath_);
         // The chooser's own share too: when it leaves the screen.
         Sample shown, gone;
-        const CpuUse cpuBefore = cpuUse(workbench_->pid());
+        const CpuUse cpuBefore = CpuUseOf(workbench_->pid());
         const Clock::time_point t0 = workbench_->confirmOpen(chooser);
         while (shown.shown < 0 || gone.shown < 0) {
-            throwIfInterrupted();
-            if (msBetween(t0, Clock::now()) > 60000) fail("the photo did not open");
-            if (gone.shown < 0 && !screen_.isMapped(chooser)) gone.shown = gone.changed = msBetween(t0, Clock::now());
+            ThrowIfInterrupted();
+            if (MsBetween(t0, Clock::now()) > 60000) fail("the photo did not open");
+            if (gone.shown < 0 && !screen_.isMapped(chooser)) gone.shown = gone.changed = MsBetween(t0, Clock::now());
             if (shown.shown >= 0) continue;
             const Rgb now = screen_.pixel(opened.at);
-            const double ms = msBetween(t0, Clock::now());
+            const double ms = MsBetween(t0, Clock::now());
             if (shown.changed < 0 && now != filtered.want) shown.changed = ms;
             if (now == opened.want) shown.shown = ms;
         }
-        const CpuUse cpuAfter = cpuUse(workbench_->pid());
+        const CpuUse cpuAfter = CpuUseOf(workbench_->pid());
         shown.cpu = cpuAfter.runMs - cpuBefore.runMs;
         shown.waited = cpuAfter.waitMs - cpuBefore.waitMs;
         shownMs.push_back(shown);

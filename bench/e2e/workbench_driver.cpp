@@ -18,11 +18,11 @@ const char* const kChooserTitle = "Choose a file to load ...";
 
 }  // namespace
 
-void waitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs) {
+void WaitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs) {
     const auto start = Clock::now();
     while (!done()) {
-        throwIfInterrupted();
-        if (msBetween(start, Clock::now()) > timeoutMs) throw std::runtime_error("timed out waiting for " + what);
+        ThrowIfInterrupted();
+        if (MsBetween(start, Clock::now()) > timeoutMs) throw std::runtime_error("timed out waiting for " + what);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -43,7 +43,7 @@ Workbench::~Workbench() {
 }
 
 void Workbench::settle() {
-    if (!waitQuiet({pid(), server_.pid()})) throw std::runtime_error("the program never came to rest");
+    if (!WaitQuiet({pid(), server_.pid()})) throw std::runtime_error("the program never came to rest");
     if (!child_->running()) throw std::runtime_error("the program ended");
 }
 
@@ -76,7 +76,7 @@ Rect Workbench::open(const std::string& path) {
     const XWindow chooser = startOpen(path);
     const Rect where = screen_.geometry(chooser);
     confirmOpen(chooser);
-    waitUntil([&] { return !screen_.isMapped(chooser); }, "the file chooser to close");
+    WaitUntil([&] { return !screen_.isMapped(chooser); }, "the file chooser to close");
     settle();
     return where;
 }

@@ -17,7 +17,7 @@ namespace e2e {
 constexpr Point kParkedPointer = {4, 1076};
 
 // Waits until done() holds; throws with what on timeout.
-void waitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs = 60000);
+void WaitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs = 60000);
 
 class Workbench {
 public:

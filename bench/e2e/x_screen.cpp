@@ -14,7 +14,7 @@
 
 namespace e2e {
 
-std::string toString(Rgb c) {
+std::string ToString(Rgb c) {
     char text[32];
     std::snprintf(text, sizeof text, "(%d,%d,%d)", c.r, c.g, c.b);
     return text;
@@ -79,8 +79,8 @@ XWindow Screen::find(const std::string& title) {
 
 XWindow Screen::waitFor(const std::string& title, int timeoutMs) {
     const auto start = Clock::now();
-    while (msBetween(start, Clock::now()) < timeoutMs) {
-        throwIfInterrupted();
+    while (MsBetween(start, Clock::now()) < timeoutMs) {
+        ThrowIfInterrupted();
         if (XWindow window = find(title)) return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -232,12 +232,12 @@ std::vector<Seen> Screen::waitShown(const std::vector<Probe>& probes, Clock::tim
     std::vector<Rgb> before;
     for (const Probe& probe : probes) before.push_back(pixel(probe.at));
     std::size_t left = probes.size();
-    while (left > 0 && msBetween(t0, Clock::now()) < timeoutMs) {
-        throwIfInterrupted();
+    while (left > 0 && MsBetween(t0, Clock::now()) < timeoutMs) {
+        ThrowIfInterrupted();
         for (std::size_t i = 0; i < probes.size(); ++i) {
             if (seen[i].shown >= 0) continue;
             const Rgb now = pixel(probes[i].at);
-            const double ms = msBetween(t0, Clock::now());
+            const double ms = MsBetween(t0, Clock::now());
             if (seen[i].changed < 0 && now != before[i]) seen[i].changed = ms;
             if (now == probes[i].want) {
                 seen[i].shown = ms;

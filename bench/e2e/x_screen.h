@@ -19,7 +19,7 @@ struct Rgb {
     friend bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
     friend bool operator!=(Rgb a, Rgb b) { return !(a == b); }
 };
-std::string toString(Rgb c);
+std::string ToString(Rgb c);
 
 struct Point {
     int x = 0, y = 0;
@@ -28,7 +28,7 @@ struct Point {
 };
 
 // Whether q lies within the square of half-side distance around p.
-inline bool near(Point p, Point q, int distance) {
+inline bool Near(Point p, Point q, int distance) {
     return p.x > q.x - distance && p.x < q.x + distance && p.y > q.y - distance && p.y < q.y + distance;
 }
 
