@@ -57,7 +57,7 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
     }
 }
 
-const RatioTable::Timing* RatioTable::find(const std::string& name) const {
+const RatioTable::Timing* RatioTable::Find(const std::string& name) const {
     const auto it = timings_.find(name);
     return it == timings_.end() || it->second.ms <= 0 ? nullptr : &it->second;
 }
@@ -66,14 +66,14 @@ void RatioTable::Finalize() {
     ConsoleReporter::Finalize();
     std::printf("\n%s, real time in ms%s; cv = spread of the repetitions (stddev / mean)\n",
                 repeated_ ? "Medians of the repetitions" : "Single runs", repeated_ ? "" : " (no repetitions asked)");
-    printRatios();
-    printMemcpy();
-    printAllocation();
-    printInteractive();
+    PrintRatios();
+    PrintMemcpy();
+    PrintAllocation();
+    PrintInteractive();
     std::fflush(stdout);
 }
 
-void RatioTable::printRatios() const {
+void RatioTable::PrintRatios() const {
     std::printf("\nEach library call, wxImage in -> new wxImage out, against OpenCV with 1 thread\n");
     std::printf("%-10s %-10s %9s %9s %6s %7s %6s %9s %9s %9s %6s\n", "function", "size", "ours", "OpenCV", "ratio",
                 "target", "", "cpu ratio", "ns/pixel", "plain", "cv");
@@ -99,7 +99,7 @@ void RatioTable::printRatios() const {
         " path; ns/pixel of ours shows how it scales; cv: ours/OpenCV)\n");
 }
 
-void RatioTable::printMemcpy() const {
+void RatioTable::PrintMemcpy() const {
     std::printf("\nPoint operations against a memcpy into a new buffer that moves the same bytes\n");
     std::printf("%-10s %-10s %9s %9s %12s %7s    %9s\n", "function", "size", "ours", "memcpy", "ours/memcpy", "target",
                 "cpu ratio");
@@ -117,7 +117,7 @@ void RatioTable::printMemcpy() const {
         " add reads 6 and writes 3: memcpy of 4.5 bytes a pixel)\n");
 }
 
-void RatioTable::printAllocation() const {
+void RatioTable::PrintAllocation() const {
     std::printf(
         "\nFresh output memory: malloc + write every byte + free, C library defaults vs TuneAllocatorForImages()\n");
     std::printf("%-22s %-10s %9s %9s %9s\n", "what", "size", "default", "tuned", "saved");
@@ -133,7 +133,7 @@ void RatioTable::printAllocation() const {
     }
 }
 
-void RatioTable::printInteractive() const {
+void RatioTable::PrintInteractive() const {
     std::printf("\nInteractive paths\n");
     for (const auto& [name, timing] : timings_)
         if (name.rfind("interactive/", 0) == 0)

@@ -37,11 +37,11 @@ private:
         double cpuMs = 0;  // process CPU time: what the call cost when others share the machine
         double cv = -1;    // coefficient of variation over repetitions, -1 if unknown
     };
-    const Timing* find(const std::string& name) const;
-    void printRatios() const;
-    void printMemcpy() const;
-    void printAllocation() const;
-    void printInteractive() const;
+    const Timing* Find(const std::string& name) const;
+    void PrintRatios() const;
+    void PrintMemcpy() const;
+    void PrintAllocation() const;
+    void PrintInteractive() const;
 
     std::vector<Target> targets_;
     std::vector<std::string> sizes_;

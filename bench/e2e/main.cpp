@@ -39,23 +39,23 @@ void PrintUsage() {
 
 void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
     XServer server(options.workDir + "/xvfb.log");
-    Screen screen(server.name());
-    if (screen.width() != 1920 || screen.height() != 1080) throw std::runtime_error("the X screen is not 1920 x 1080");
+    Screen screen(server.Name());
+    if (screen.Width() != 1920 || screen.Height() != 1080) throw std::runtime_error("the X screen is not 1920 x 1080");
     for (const PictureSize& size : sizes) {
         SizeRun run(screen, server, options, size, results);
-        run.prepare();
-        run.start();
-        results.memory.push_back({"Xvfb, " + size.name() + " picture shown", run.serverPeakKb()});
-        run.filters();
-        run.slider();
+        run.Prepare();
+        run.Start();
+        results.memory.push_back({"Xvfb, " + size.Name() + " picture shown", run.ServerPeakKb()});
+        run.Filters();
+        run.Slider();
         if (size.width == kPhotoSize.width && size.height == kPhotoSize.height) {
-            run.edgeTracer();
-            run.edgeFollower();
-            run.openPhoto();
+            run.EdgeTracer();
+            run.EdgeFollower();
+            run.OpenPhoto();
         }
-        run.finish();
+        run.Finish();
     }
-    results.memory.push_back({"Xvfb, after the whole run", PeakRssKb(server.pid())});
+    results.memory.push_back({"Xvfb, after the whole run", PeakRssKb(server.Pid())});
 }
 
 }  // namespace

@@ -97,11 +97,11 @@ std::optional<Point> Locate(const Shot& shot, const wxImage& picture) {
     const Rgb first = ColourAt(picture, {mark.x, mark.y});
     for (int y = area.y; y + mark.height <= area.y + area.height; ++y) {
         for (int x = area.x; x + mark.width <= area.x + area.width; ++x) {
-            if (shot.at(x, y) != first) continue;
+            if (shot.At(x, y) != first) continue;
             bool same = true;
             for (int j = 0; j < mark.height && same; ++j)
                 for (int i = 0; i < mark.width && same; ++i)
-                    same = shot.at(x + i, y + j) == ColourAt(picture, {mark.x + i, mark.y + j});
+                    same = shot.At(x + i, y + j) == ColourAt(picture, {mark.x + i, mark.y + j});
             if (same) return Point{x - mark.x, y - mark.y};
         }
     }
@@ -131,7 +131,7 @@ Rect VisiblePart(Point origin, PictureSize size, int screenWidth, int screenHeig
 }
 
 void SaveScreen(Screen& screen, const std::string& path) {
-    const Shot shot = screen.grab({0, 0, screen.width(), screen.height()});
+    const Shot shot = screen.Grab({0, 0, screen.Width(), screen.Height()});
     wxImage image(shot.area.width, shot.area.height, false);
     unsigned char* data = image.GetData();
     for (const Rgb& c : shot.pixels) {

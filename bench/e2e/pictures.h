@@ -17,7 +17,7 @@ namespace e2e {
 struct PictureSize {
     int width;
     int height;
-    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+    std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
 
 // Smooth colour gradients (so that every filter changes a pixel by a known, small amount), a block of noise

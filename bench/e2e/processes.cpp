@@ -100,9 +100,9 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
     Remember(pid_);
 }
 
-Child::~Child() { stop(); }
+Child::~Child() { Stop(); }
 
-bool Child::running() {
+bool Child::Running() {
     if (pid_ <= 0) return false;
     const pid_t got = waitpid(pid_, &status_, WNOHANG);
     if (got == 0) return true;
@@ -111,21 +111,21 @@ bool Child::running() {
     return false;
 }
 
-bool Child::waitExit(int timeoutMs) {
+bool Child::WaitExit(int timeoutMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (running()) {
+    while (Running()) {
         if (Clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }
 
-void Child::stop() {
-    if (!running()) return;
+void Child::Stop() {
+    if (!Running()) return;
     kill(pid_, SIGTERM);
-    if (waitExit(3000)) return;
+    if (WaitExit(3000)) return;
     kill(pid_, SIGKILL);
-    waitExit(3000);
+    WaitExit(3000);
 }
 
 namespace {

@@ -28,13 +28,13 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    pid_t pid() const { return pid_; }
-    bool running();
+    pid_t Pid() const { return pid_; }
+    bool Running();
     // Waits up to timeoutMs for the program to end by itself; returns whether it did.
-    bool waitExit(int timeoutMs);
-    // Exit status as waitpid gave it, valid once running() is false.
-    int status() const { return status_; }
-    void stop();
+    bool WaitExit(int timeoutMs);
+    // Exit status as waitpid gave it, valid once Running() is false.
+    int Status() const { return status_; }
+    void Stop();
 
 private:
     pid_t pid_ = -1;

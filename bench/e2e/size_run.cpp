@@ -21,10 +21,10 @@ SizeRun::SizeRun(Screen& screen, XServer& server, const RunOptions& options, Pic
 
 SizeRun::~SizeRun() = default;
 
-void SizeRun::prepare() {
-    std::fprintf(stderr, "%s: making the picture and what each command shows\n", size_.name().c_str());
+void SizeRun::Prepare() {
+    std::fprintf(stderr, "%s: making the picture and what each command shows\n", size_.Name().c_str());
     picture_ = MakePicture(size_);
-    picturePath_ = options_.workDir + "/picture-" + size_.name() + ".ppm";
+    picturePath_ = options_.workDir + "/picture-" + size_.Name() + ".ppm";
     SaveImage(*picture_, picturePath_, wxBITMAP_TYPE_PNM);
 
     // As the program computes them: undo gives the gray copy, Sobel filters what is shown, add sums the
@@ -40,116 +40,117 @@ void SizeRun::prepare() {
     binaryMs_ = MedianCallMs(5, [&] { delete Binary(gray_.get(), 129); });
 }
 
-void SizeRun::start() {
+void SizeRun::Start() {
     workbench_ = std::make_unique<Workbench>(screen_, server_, options_.program,
-                                             options_.workDir + "/workbench-" + size_.name() + ".log");
-    chooser_ = workbench_->open(picturePath_);
-    origin_ = locateOnScreen(*picture_, "the opened picture", &opened_);
-    visible_ = VisiblePart(origin_, size_, screen_.width(), screen_.height());
-    results_.memory.push_back({"workbench, " + size_.name() + " picture shown", PeakRssKb(workbench_->pid())});
+                                             options_.workDir + "/workbench-" + size_.Name() + ".log");
+    chooser_ = workbench_->Open(picturePath_);
+    origin_ = LocateOnScreen(*picture_, "the opened picture", &opened_);
+    visible_ = VisiblePart(origin_, size_, screen_.Width(), screen_.Height());
+    results_.memory.push_back({"workbench, " + size_.Name() + " picture shown", PeakRssKb(workbench_->Pid())});
 }
 
-void SizeRun::filters() {
+void SizeRun::Filters() {
     const Point at = PickPixel(visible_, [&](Point p) {
         const Rgb loaded = ColourAt(*picture_, p), gray = ColourAt(*gray_, p);
         const Rgb sobel = ColourAt(*sobel_, p), sum = ColourAt(*sum_, p);
-        return clear(p) && loaded != gray && gray != sobel && sobel != sum && sum != gray;
+        return IsClear(p) && loaded != gray && gray != sobel && sobel != sum && sum != gray;
     });
     std::vector<Sample> sobelMs, addMs;
     for (int i = 0; i < options_.repetitions; ++i) {
-        workbench_->clickUndo();
-        show(probe(at, *gray_), "undo's gray picture");
-        workbench_->ready();
-        sobelMs.push_back(measure([&] { return screen_.key("s", {"Alt_L"}); }, probe(at, *sobel_), "Alt-S"));
-        workbench_->ready();
-        addMs.push_back(measure([&] { return screen_.key("a", {"Alt_L"}); }, probe(at, *sum_), "Alt-A"));
+        workbench_->ClickUndo();
+        WaitUntilShown(ProbeAt(at, *gray_), "undo's gray picture");
+        workbench_->Ready();
+        sobelMs.push_back(Measure([&] { return screen_.PressKey("s", {"Alt_L"}); }, ProbeAt(at, *sobel_), "Alt-S"));
+        workbench_->Ready();
+        addMs.push_back(Measure([&] { return screen_.PressKey("a", {"Alt_L"}); }, ProbeAt(at, *sum_), "Alt-A"));
     }
-    record("Alt-S Sobel", sobelMs, sobelMs_, "SobelEdge");
-    record("Alt-A add", addMs, addMs_, "add");
+    Record("Alt-S Sobel", sobelMs, sobelMs_, "SobelEdge");
+    Record("Alt-A add", addMs, addMs_, "add");
 }
 
-void SizeRun::slider() {
+void SizeRun::Slider() {
     // A gray level of 128 is white at threshold 128 and black at 129.
     const Point at = PickPixel(visible_, [&](Point p) {
-        return clear(p) && ColourAt(*below_, p) != ColourAt(*above_, p) && ColourAt(*gray_, p) != ColourAt(*above_, p);
+        return IsClear(p) && ColourAt(*below_, p) != ColourAt(*above_, p) &&
+               ColourAt(*gray_, p) != ColourAt(*above_, p);
     });
-    workbench_->clickUndo();
-    show(probe(at, *gray_), "undo's gray picture");
-    workbench_->command("b", {"Alt_L"});
-    const XWindow sliderWindow = screen_.waitFor("Slider");
-    workbench_->focus(sliderWindow);
+    workbench_->ClickUndo();
+    WaitUntilShown(ProbeAt(at, *gray_), "undo's gray picture");
+    workbench_->Command("b", {"Alt_L"});
+    const XWindow sliderWindow = screen_.WaitForWindow("Slider");
+    workbench_->Focus(sliderWindow);
     std::vector<Sample> ms;
     for (int i = 0; i < options_.repetitions; ++i) {
         const bool up = i % 2 == 0;
-        workbench_->settle();
-        ms.push_back(measure([&] { return screen_.key(up ? "Right" : "Left"); }, probe(at, up ? *above_ : *below_),
-                             up ? "Right on the slider" : "Left on the slider"));
+        workbench_->Settle();
+        ms.push_back(Measure([&] { return screen_.PressKey(up ? "Right" : "Left"); },
+                             ProbeAt(at, up ? *above_ : *below_), up ? "Right on the slider" : "Left on the slider"));
     }
-    screen_.requestClose(sliderWindow);
-    WaitUntil([&] { return !screen_.isMapped(sliderWindow); }, "the slider window to close");
-    workbench_->settle();
-    record("slider step, threshold preview", ms, binaryMs_, "Binary");
+    screen_.RequestClose(sliderWindow);
+    WaitUntil([&] { return !screen_.IsMapped(sliderWindow); }, "the slider window to close");
+    workbench_->Settle();
+    Record("slider step, threshold preview", ms, binaryMs_, "Binary");
 }
 
-void SizeRun::finish() {
+void SizeRun::Finish() {
     if (!workbench_) return;
-    results_.memory.push_back({"workbench, after every " + size_.name() + " action", PeakRssKb(workbench_->pid())});
-    if (!workbench_->quit())
-        std::fprintf(stderr, "%s: the program did not end when its window closed\n", size_.name().c_str());
+    results_.memory.push_back({"workbench, after every " + size_.Name() + " action", PeakRssKb(workbench_->Pid())});
+    if (!workbench_->Quit())
+        std::fprintf(stderr, "%s: the program did not end when its window closed\n", size_.Name().c_str());
     workbench_.reset();
 }
 
-long SizeRun::serverPeakKb() const { return PeakRssKb(server_.pid()); }
+long SizeRun::ServerPeakKb() const { return PeakRssKb(server_.Pid()); }
 
-Probe SizeRun::probe(Point p, const wxImage& shows) const { return {onScreen(p), ColourAt(shows, p)}; }
+Probe SizeRun::ProbeAt(Point p, const wxImage& shows) const { return {OnScreen(p), ColourAt(shows, p)}; }
 
-bool SizeRun::clear(Point picturePoint) const {
+bool SizeRun::IsClear(Point picturePoint) const {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-            const Point q = {picturePoint.x + dx, picturePoint.y + dy}, s = onScreen(q);
-            if (!visible_.contains(q) || !opened_.area.contains(s) || opened_.at(s.x, s.y) != ColourAt(*picture_, q))
+            const Point q = {picturePoint.x + dx, picturePoint.y + dy}, s = OnScreen(q);
+            if (!visible_.Contains(q) || !opened_.area.Contains(s) || opened_.At(s.x, s.y) != ColourAt(*picture_, q))
                 return false;
         }
     }
-    const Point p = onScreen(picturePoint);
-    return !kSliderArea.contains(p) && !Grown(chooser_, 10).contains(p) && !Near(p, kParkedPointer, 40);
+    const Point p = OnScreen(picturePoint);
+    return !kSliderArea.Contains(p) && !Grown(chooser_, 10).Contains(p) && !Near(p, kParkedPointer, 40);
 }
 
-void SizeRun::show(const Probe& probe, const std::string& what) {
-    check(screen_.waitShown({probe}, Clock::now(), 60000), {probe}, what);
+void SizeRun::WaitUntilShown(const Probe& probe, const std::string& what) {
+    CheckSeen(screen_.WaitShown({probe}, Clock::now(), 60000), {probe}, what);
 }
 
-std::vector<Sample> SizeRun::measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
+std::vector<Sample> SizeRun::Measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
                                      const std::string& what) {
-    const CpuUse before = CpuUseOf(workbench_->pid());
-    const std::vector<Seen> seen = screen_.waitShown(probes, input(), 60000);
-    const CpuUse after = CpuUseOf(workbench_->pid());
-    check(seen, probes, what);
+    const CpuUse before = CpuUseOf(workbench_->Pid());
+    const std::vector<Seen> seen = screen_.WaitShown(probes, input(), 60000);
+    const CpuUse after = CpuUseOf(workbench_->Pid());
+    CheckSeen(seen, probes, what);
     std::vector<Sample> samples;
     for (const Seen& s : seen)
         samples.push_back({s.shown, s.changed, after.runMs - before.runMs, after.waitMs - before.waitMs});
     return samples;
 }
 
-Sample SizeRun::measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what) {
-    return measure(input, std::vector<Probe>{probe}, what)[0];
+Sample SizeRun::Measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what) {
+    return Measure(input, std::vector<Probe>{probe}, what)[0];
 }
 
-void SizeRun::check(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what) {
+void SizeRun::CheckSeen(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what) {
     for (std::size_t i = 0; i < probes.size(); ++i) {
         if (seen[i].shown >= 0) continue;
         const Probe& p = probes[i];
-        fail(what + ": (" + std::to_string(p.at.x) + "," + std::to_string(p.at.y) + ") never showed " +
-             ToString(p.want) + "; it shows " + ToString(screen_.pixel(p.at)));
+        Fail(what + ": (" + std::to_string(p.at.x) + "," + std::to_string(p.at.y) + ") never showed " +
+             ToString(p.want) + "; it shows " + ToString(screen_.Pixel(p.at)));
     }
 }
 
-Point SizeRun::locateOnScreen(const wxImage& picture, const std::string& what, Shot* shot) {
+Point SizeRun::LocateOnScreen(const wxImage& picture, const std::string& what, Shot* shot) {
     std::optional<Point> found;
     Shot grabbed;
     WaitUntil(
         [&] {
-            grabbed = screen_.grab({0, 0, screen_.width(), screen_.height()});
+            grabbed = screen_.Grab({0, 0, screen_.Width(), screen_.Height()});
             return (found = Locate(grabbed, picture)).has_value();
         },
         what, 30000);
@@ -157,17 +158,17 @@ Point SizeRun::locateOnScreen(const wxImage& picture, const std::string& what, S
     return *found;
 }
 
-void SizeRun::record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
+void SizeRun::Record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
                      const std::string& kernel) {
-    results_.latencies.push_back({action, size_.name(), samples, kernelMs, kernel});
-    std::fprintf(stderr, "%s: %-38s median %8.1f ms\n", size_.name().c_str(), action.c_str(),
+    results_.latencies.push_back({action, size_.Name(), samples, kernelMs, kernel});
+    std::fprintf(stderr, "%s: %-38s median %8.1f ms\n", size_.Name().c_str(), action.c_str(),
                  Median(samples, &Sample::shown));
 }
 
-void SizeRun::fail(const std::string& message) {
-    const std::string shot = options_.workDir + "/failure-" + size_.name() + ".png";
+void SizeRun::Fail(const std::string& message) {
+    const std::string shot = options_.workDir + "/failure-" + size_.Name() + ".png";
     SaveScreen(screen_, shot);
-    throw std::runtime_error(size_.name() + ": " + message + " (screen saved in " + shot + ")");
+    throw std::runtime_error(size_.Name() + ": " + message + " (screen saved in " + shot + ")");
 }
 
 }  // namespace e2e

@@ -28,45 +28,45 @@ public:
     ~SizeRun();
 
     // The picture written to a file, what each command must show and the library's own time for each.
-    void prepare();
+    void Prepare();
     // A fresh workbench with the picture open; finds where it shows it.
-    void start();
+    void Start();
     // Alt-S and Alt-A, each repetition from the gray copy that undo gives.
-    void filters();
+    void Filters();
     // Alt-B's slider window, then Right and Left in turn: each moves the threshold across a shown gray level.
-    void slider();
+    void Slider();
     // Alt-T: both result windows with their pictures.
-    void edgeTracer();
+    void EdgeTracer();
     // Edge follower mode, then a click on a long edge: its red path.
-    void edgeFollower();
+    void EdgeFollower();
     // Return in the file chooser on a JPEG, from a Sobel picture of it on show.
-    void openPhoto();
+    void OpenPhoto();
     // Memory, then the program closed.
-    void finish();
+    void Finish();
 
-    long serverPeakKb() const;
+    long ServerPeakKb() const;
 
 private:
-    Point onScreen(Point p) const { return {origin_.x + p.x, origin_.y + p.y}; }
-    Probe probe(Point p, const wxImage& shows) const;
+    Point OnScreen(Point p) const { return {origin_.x + p.x, origin_.y + p.y}; }
+    Probe ProbeAt(Point p, const wxImage& shows) const;
     // Shown on the screen when the picture was opened (with its neighbours), and not under a window that the
     // actions open nor near the parked pointer.
-    bool clear(Point picturePoint) const;
+    bool IsClear(Point picturePoint) const;
     // Waits untimed until the probe's colour is shown.
-    void show(const Probe& probe, const std::string& what);
+    void WaitUntilShown(const Probe& probe, const std::string& what);
     // Sends an input (returning when it was sent) and waits until every probe shows its colour; one sample
     // a probe, with the program's CPU use until all showed.
-    std::vector<Sample> measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
+    std::vector<Sample> Measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
                                 const std::string& what);
-    Sample measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what);
+    Sample Measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what);
     // Fails unless every probe was seen.
-    void check(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what);
+    void CheckSeen(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what);
     // Where the picture's (0, 0) is on the screen; the grab it was found in goes to *shot if given.
-    Point locateOnScreen(const wxImage& picture, const std::string& what, Shot* shot = nullptr);
-    void record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
+    Point LocateOnScreen(const wxImage& picture, const std::string& what, Shot* shot = nullptr);
+    void Record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
                 const std::string& kernel);
-    [[noreturn]] void fail(const std::string& message);
-    void closeResultWindows(const std::string& why);
+    [[noreturn]] void Fail(const std::string& message);
+    void CloseResultWindows(const std::string& why);
 
     Screen& screen_;
     XServer& server_;

@@ -44,133 +44,134 @@ std::vector<edge_walk::Pixel> WalkFrom(const wxImage& shown, Point start) {
 
 }  // namespace
 
-void SizeRun::closeResultWindows(const std::string& why) {
+void SizeRun::CloseResultWindows(const std::string& why) {
     // Edge tracer off first (it repaints the main window), then both windows by their close boxes.
-    workbench_->command("t", {"Alt_L"});
+    workbench_->Command("t", {"Alt_L"});
     for (const char* title : {kStrengthTitle, kAngleTitle}) {
-        const XWindow window = screen_.waitFor(title);
-        screen_.requestClose(window);
-        WaitUntil([&] { return !screen_.isMapped(window); }, why);
+        const XWindow window = screen_.WaitForWindow(title);
+        screen_.RequestClose(window);
+        WaitUntil([&] { return !screen_.IsMapped(window); }, why);
     }
-    workbench_->settle();
+    workbench_->Settle();
 }
 
-void SizeRun::edgeTracer() {
+void SizeRun::EdgeTracer() {
     const EdgePictures expected = MakeEdgePictures(*gray_);
     const double kernelMs = MedianCallMs(5, [&] { MakeEdgePictures(*gray_); });
 
     // Once untimed, to see where the result windows show their pictures and what is seen there without them.
-    workbench_->command("t", {"Alt_L"});
-    screen_.waitFor(kStrengthTitle);
-    const Rect angleWindow = screen_.geometry(screen_.waitFor(kAngleTitle));
-    workbench_->settle();
-    const Point strengthOrigin = locateOnScreen(*expected.strength, "the edge strength picture");
-    const Point angleOrigin = locateOnScreen(*expected.angle, "the edge angle picture");
-    const Shot shown = screen_.grab({0, 0, screen_.width(), screen_.height()});
-    closeResultWindows("the result windows to close");
-    const Shot without = screen_.grab({0, 0, screen_.width(), screen_.height()});
+    workbench_->Command("t", {"Alt_L"});
+    screen_.WaitForWindow(kStrengthTitle);
+    const Rect angleWindow = screen_.Geometry(screen_.WaitForWindow(kAngleTitle));
+    workbench_->Settle();
+    const Point strengthOrigin = LocateOnScreen(*expected.strength, "the edge strength picture");
+    const Point angleOrigin = LocateOnScreen(*expected.angle, "the edge angle picture");
+    const Shot shown = screen_.Grab({0, 0, screen_.Width(), screen_.Height()});
+    CloseResultWindows("the result windows to close");
+    const Shot without = screen_.Grab({0, 0, screen_.Width(), screen_.Height()});
 
     // A pixel of each picture where it is seen, with another colour there once the windows are gone.
     auto pick = [&](const wxImage& picture, Point origin, int belowY) {
-        Rect part = VisiblePart(origin, size_, screen_.width(), screen_.height());
+        Rect part = VisiblePart(origin, size_, screen_.Width(), screen_.Height());
         part.height = std::min(part.height, belowY - origin.y - part.y);
         const Point p = PickPixel(part, [&](Point q) {
             const Point s = {origin.x + q.x, origin.y + q.y};
             const Rgb want = ColourAt(picture, q);
-            return !Near(s, kParkedPointer, 40) && shown.at(s.x, s.y) == want && without.at(s.x, s.y) != want;
+            return !Near(s, kParkedPointer, 40) && shown.At(s.x, s.y) == want && without.At(s.x, s.y) != want;
         });
         return Probe{{origin.x + p.x, origin.y + p.y}, ColourAt(picture, p)};
     };
     // The angle window opens below the strength window's top and covers the rest of it.
     const Probe strength = pick(*expected.strength, strengthOrigin, angleWindow.y);
-    const Probe angle = pick(*expected.angle, angleOrigin, screen_.height());
+    const Probe angle = pick(*expected.angle, angleOrigin, screen_.Height());
 
     std::vector<Sample> strengthMs, angleMs;
     for (int i = 0; i < options_.repetitions; ++i) {
-        workbench_->ready();
-        const std::vector<Sample> ms = measure([&] { return screen_.key("t", {"Alt_L"}); }, {strength, angle}, "Alt-T");
+        workbench_->Ready();
+        const std::vector<Sample> ms =
+            Measure([&] { return screen_.PressKey("t", {"Alt_L"}); }, {strength, angle}, "Alt-T");
         strengthMs.push_back(ms[0]);
         angleMs.push_back(ms[1]);
-        workbench_->settle();
-        closeResultWindows("the result windows to close");
+        workbench_->Settle();
+        CloseResultWindows("the result windows to close");
     }
-    record("Alt-T edge tracer: strength window", strengthMs, kernelMs, "gray, edge maps, both pictures");
-    record("Alt-T edge tracer: angle window", angleMs, -1, "");
+    Record("Alt-T edge tracer: strength window", strengthMs, kernelMs, "gray, edge maps, both pictures");
+    Record("Alt-T edge tracer: angle window", angleMs, -1, "");
 }
 
-void SizeRun::edgeFollower() {
+void SizeRun::EdgeFollower() {
     // Start on the edge where it is on the screen; the walk runs down it, off the screen.
     const Point start = {kEdgeColumn, visible_.y + 40};
     const std::vector<edge_walk::Pixel> path = WalkFrom(*gray_, start);
     if (path.size() < kLongWalk)
-        fail("the edge follower walks only " + std::to_string(path.size()) + " steps from the click");
+        Fail("the edge follower walks only " + std::to_string(path.size()) + " steps from the click");
     const Point step = {path[kPathStep].x, path[kPathStep].y};
-    if (!clear(step)) fail("the edge follower's path leaves the screen at once");
+    if (!IsClear(step)) Fail("the edge follower's path leaves the screen at once");
     const double kernelMs = MedianCallMs(5, [&] { WalkFrom(*gray_, start); });
 
-    const Probe red = {onScreen(step), kPathColour};
-    const Probe erased = probe(step, *gray_);
-    workbench_->clickUndo();
-    show(erased, "undo's gray picture");
-    workbench_->command("d", {"Alt_L"});
+    const Probe red = {OnScreen(step), kPathColour};
+    const Probe erased = ProbeAt(step, *gray_);
+    workbench_->ClickUndo();
+    WaitUntilShown(erased, "undo's gray picture");
+    workbench_->Command("d", {"Alt_L"});
     std::vector<Sample> ms;
     for (int i = 0; i < options_.repetitions; ++i) {
-        workbench_->settle();
-        ms.push_back(measure([&] { return screen_.click(onScreen(start)); }, red, "the edge follower's click"));
-        workbench_->park();
+        workbench_->Settle();
+        ms.push_back(Measure([&] { return screen_.Click(OnScreen(start)); }, red, "the edge follower's click"));
+        workbench_->Park();
         // Leaving the mode and coming back repaints the picture without the path.
-        workbench_->command("d", {"Alt_L"});
-        show(erased, "the picture without the path");
-        workbench_->command("d", {"Alt_L"});
+        workbench_->Command("d", {"Alt_L"});
+        WaitUntilShown(erased, "the picture without the path");
+        workbench_->Command("d", {"Alt_L"});
     }
-    workbench_->settle();
-    record("edge follower click: path", ms, kernelMs, "gray, walk of " + std::to_string(path.size()) + " steps");
+    workbench_->Settle();
+    Record("edge follower click: path", ms, kernelMs, "gray, walk of " + std::to_string(path.size()) + " steps");
 }
 
-void SizeRun::openPhoto() {
-    photoPath_ = options_.workDir + "/photo-" + size_.name() + ".jpg";
+void SizeRun::OpenPhoto() {
+    photoPath_ = options_.workDir + "/photo-" + size_.Name() + ".jpg";
     picture_->SetOption(wxIMAGE_OPTION_QUALITY, 90);
     SaveImage(*picture_, photoPath_, wxBITMAP_TYPE_JPEG);
     wxImage photo;
     const double decodeMs = MedianCallMs(5, [&] { photo.LoadFile(photoPath_, wxBITMAP_TYPE_JPEG); });
-    if (!photo.IsOk()) fail("cannot read back " + photoPath_);
+    if (!photo.IsOk()) Fail("cannot read back " + photoPath_);
     const std::unique_ptr<wxImage> sobel(SobelEdge(&photo));
 
-    chooser_ = workbench_->open(photoPath_);
-    if (locateOnScreen(photo, "the opened photo") != origin_) fail("the photo is not shown where the picture was");
+    chooser_ = workbench_->Open(photoPath_);
+    if (LocateOnScreen(photo, "the opened photo") != origin_) Fail("the photo is not shown where the picture was");
     const Point at =
-        PickPixel(visible_, [&](Point p) { return clear(p) && ColourAt(photo, p) != ColourAt(*sobel, p); });
+        PickPixel(visible_, [&](Point p) { return IsClear(p) && ColourAt(photo, p) != ColourAt(*sobel, p); });
 
-    const Probe opened = probe(at, photo);
-    const Probe filtered = probe(at, *sobel);
+    const Probe opened = ProbeAt(at, photo);
+    const Probe filtered = ProbeAt(at, *sobel);
     std::vector<Sample> shownMs, goneMs;
     for (int i = 0; i < options_.repetitions; ++i) {
-        workbench_->command("s", {"Alt_L"});
-        show(filtered, "Alt-S on the photo");
-        const XWindow chooser = workbench_->startOpen(photoPath_);
+        workbench_->Command("s", {"Alt_L"});
+        WaitUntilShown(filtered, "Alt-S on the photo");
+        const XWindow chooser = workbench_->StartOpen(photoPath_);
         // The chooser's own share too: when it leaves the screen.
         Sample shown, gone;
-        const CpuUse cpuBefore = CpuUseOf(workbench_->pid());
-        const Clock::time_point t0 = workbench_->confirmOpen(chooser);
+        const CpuUse cpuBefore = CpuUseOf(workbench_->Pid());
+        const Clock::time_point t0 = workbench_->ConfirmOpen(chooser);
         while (shown.shown < 0 || gone.shown < 0) {
             ThrowIfInterrupted();
-            if (MsBetween(t0, Clock::now()) > 60000) fail("the photo did not open");
-            if (gone.shown < 0 && !screen_.isMapped(chooser)) gone.shown = gone.changed = MsBetween(t0, Clock::now());
+            if (MsBetween(t0, Clock::now()) > 60000) Fail("the photo did not open");
+            if (gone.shown < 0 && !screen_.IsMapped(chooser)) gone.shown = gone.changed = MsBetween(t0, Clock::now());
             if (shown.shown >= 0) continue;
-            const Rgb now = screen_.pixel(opened.at);
+            const Rgb now = screen_.Pixel(opened.at);
             const double ms = MsBetween(t0, Clock::now());
             if (shown.changed < 0 && now != filtered.want) shown.changed = ms;
             if (now == opened.want) shown.shown = ms;
         }
-        const CpuUse cpuAfter = CpuUseOf(workbench_->pid());
+        const CpuUse cpuAfter = CpuUseOf(workbench_->Pid());
         shown.cpu = cpuAfter.runMs - cpuBefore.runMs;
         shown.waited = cpuAfter.waitMs - cpuBefore.waitMs;
         shownMs.push_back(shown);
         goneMs.push_back(gone);
     }
-    workbench_->settle();
-    record("open: Return in the chooser, JPEG", shownMs, decodeMs, "wxImage::LoadFile");
-    record("  of which: until the chooser is gone", goneMs, -1, "");
+    workbench_->Settle();
+    Record("open: Return in the chooser, JPEG", shownMs, decodeMs, "wxImage::LoadFile");
+    Record("  of which: until the chooser is gone", goneMs, -1, "");
 }
 
 }  // namespace e2e

@@ -31,74 +31,74 @@ Workbench::Workbench(Screen& screen, XServer& server, const std::string& program
     : screen_(screen), server_(server) {
     child_ = std::make_unique<Child>(
         std::vector<std::string>{program},
-        std::vector<std::string>{"DISPLAY=" + server.name(), "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"}, logPath);
-    main_ = screen_.waitFor(kMainTitle);
-    park();
-    settle();
-    undoTool_ = findUndoTool();
+        std::vector<std::string>{"DISPLAY=" + server.Name(), "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"}, logPath);
+    main_ = screen_.WaitForWindow(kMainTitle);
+    Park();
+    Settle();
+    undoTool_ = FindUndoTool();
 }
 
 Workbench::~Workbench() {
-    if (child_->running()) child_->stop();
+    if (child_->Running()) child_->Stop();
 }
 
-void Workbench::settle() {
-    if (!WaitQuiet({pid(), server_.pid()})) throw std::runtime_error("the program never came to rest");
-    if (!child_->running()) throw std::runtime_error("the program ended");
+void Workbench::Settle() {
+    if (!WaitQuiet({Pid(), server_.Pid()})) throw std::runtime_error("the program never came to rest");
+    if (!child_->Running()) throw std::runtime_error("the program ended");
 }
 
-void Workbench::focus(XWindow window) {
+void Workbench::Focus(XWindow window) {
     // A focus change restyles the window and repaints it: only when needed, and never inside a timing.
-    if (screen_.focused() != window) screen_.focus(window);
-    settle();
+    if (screen_.Focused() != window) screen_.Focus(window);
+    Settle();
 }
 
-Clock::time_point Workbench::command(const std::string& key, const std::vector<std::string>& modifiers) {
-    focus(main_);
-    return screen_.key(key, modifiers);
+Clock::time_point Workbench::Command(const std::string& key, const std::vector<std::string>& modifiers) {
+    Focus(main_);
+    return screen_.PressKey(key, modifiers);
 }
 
-XWindow Workbench::startOpen(const std::string& path) {
-    command("o", {"Control_L"});
-    const XWindow chooser = screen_.waitFor(kChooserTitle);
-    focus(chooser);
-    screen_.type(path);
-    settle();
+XWindow Workbench::StartOpen(const std::string& path) {
+    Command("o", {"Control_L"});
+    const XWindow chooser = screen_.WaitForWindow(kChooserTitle);
+    Focus(chooser);
+    screen_.TypeText(path);
+    Settle();
     return chooser;
 }
 
-Clock::time_point Workbench::confirmOpen(XWindow chooser) {
-    if (screen_.focused() != chooser) throw std::runtime_error("the file chooser lost the keyboard focus");
-    return screen_.key("Return");
+Clock::time_point Workbench::ConfirmOpen(XWindow chooser) {
+    if (screen_.Focused() != chooser) throw std::runtime_error("the file chooser lost the keyboard focus");
+    return screen_.PressKey("Return");
 }
 
-Rect Workbench::open(const std::string& path) {
-    const XWindow chooser = startOpen(path);
-    const Rect where = screen_.geometry(chooser);
-    confirmOpen(chooser);
-    WaitUntil([&] { return !screen_.isMapped(chooser); }, "the file chooser to close");
-    settle();
+Rect Workbench::Open(const std::string& path) {
+    const XWindow chooser = StartOpen(path);
+    const Rect where = screen_.Geometry(chooser);
+    ConfirmOpen(chooser);
+    WaitUntil([&] { return !screen_.IsMapped(chooser); }, "the file chooser to close");
+    Settle();
     return where;
 }
 
-void Workbench::clickUndo() {
-    screen_.click(undoTool_);
-    park();
+void Workbench::ClickUndo() {
+    screen_.Click(undoTool_);
+    Park();
 }
 
-void Workbench::park() { screen_.moveTo(kParkedPointer); }
+void Workbench::Park() { screen_.MoveTo(kParkedPointer); }
 
-bool Workbench::quit() {
-    screen_.requestClose(main_);
-    if (child_->waitExit(20000)) return true;
-    child_->stop();
+bool Workbench::Quit() {
+    screen_.RequestClose(main_);
+    if (child_->WaitExit(20000)) return true;
+    child_->Stop();
     return false;
 }
 
-Point Workbench::findUndoTool() {
+Point Workbench::FindUndoTool() {
     // The toolbar lies under the menu bar at the top-left of the main window.
-    const Rect window = screen_.geometry(main_);
-    const Shot shot = screen_.grab({window.x, window.y, std::min(window.width, 400), std::min(window.height, 200)});
+    const Rect window = screen_.Geometry(main_);
+    const Shot shot = screen_.Grab({window.x, window.y, std::min(window.width, 400), std::min(window.height, 200)});
     const wxImage icon(undo_xpm);
     const int w = icon.GetWidth(), h = icon.GetHeight();
     const bool masked = icon.HasMask();
@@ -111,7 +111,7 @@ Point Workbench::findUndoTool() {
             for (int j = 0; j < h && difference < best; ++j) {
                 for (int i = 0; i < w; ++i) {
                     if (masked && icon.IsTransparent(i, j)) continue;
-                    const Rgb s = shot.at(x + i, y + j);
+                    const Rgb s = shot.At(x + i, y + j);
                     difference += std::abs(s.r - icon.GetRed(i, j)) + std::abs(s.g - icon.GetGreen(i, j)) +
                                   std::abs(s.b - icon.GetBlue(i, j));
                 }

@@ -24,39 +24,39 @@ public:
     Workbench(Screen& screen, XServer& server, const std::string& program, const std::string& logPath);
     ~Workbench();
 
-    pid_t pid() const { return child_->pid(); }
-    XWindow mainWindow() const { return main_; }
+    pid_t Pid() const { return child_->Pid(); }
+    XWindow MainWindow() const { return main_; }
 
     // Waits until the program and the X server have had nothing to do for a while, so that the next
     // action starts from rest.
-    void settle();
+    void Settle();
     // Gives window the keyboard focus unless it has it; settles either way.
-    void focus(XWindow window);
+    void Focus(XWindow window);
     // The main window focused and everything settled, for a key.
-    void ready() { focus(main_); }
+    void Ready() { Focus(main_); }
     // A key with modifiers for the main window; returns when it was pressed.
-    Clock::time_point command(const std::string& key, const std::vector<std::string>& modifiers = {});
+    Clock::time_point Command(const std::string& key, const std::vector<std::string>& modifiers = {});
 
     // Ctrl-O and the path typed into the file chooser (a "/" opens its location field); returns the chooser
     // with everything settled, ready for Return.
-    XWindow startOpen(const std::string& path);
+    XWindow StartOpen(const std::string& path);
     // Return in the chooser; returns when it was pressed.
-    Clock::time_point confirmOpen(XWindow chooser);
+    Clock::time_point ConfirmOpen(XWindow chooser);
     // The whole open without timing, until the chooser has gone and all is settled; returns where the chooser
     // was on the screen.
-    Rect open(const std::string& path);
+    Rect Open(const std::string& path);
 
     // A click on the toolbar's undo tool (found on the screen by its picture), then the pointer parked.
-    void clickUndo();
+    void ClickUndo();
     // The pointer where it covers nothing that is read and wakes no tooltip.
-    void park();
+    void Park();
 
     // Closes the main window as its close box does and waits for the program to end; ends it otherwise and
     // returns false.
-    bool quit();
+    bool Quit();
 
 private:
-    Point findUndoTool();
+    Point FindUndoTool();
 
     Screen& screen_;
     XServer& server_;

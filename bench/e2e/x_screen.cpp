@@ -57,7 +57,7 @@ Screen::Screen(const std::string& displayName) {
 
 Screen::~Screen() { XCloseDisplay(display_); }
 
-XWindow Screen::find(const std::string& title) {
+XWindow Screen::Find(const std::string& title) {
     // No window manager reparents windows here, so top-level windows are the root's children.
     Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -77,23 +77,23 @@ XWindow Screen::find(const std::string& title) {
     return found;
 }
 
-XWindow Screen::waitFor(const std::string& title, int timeoutMs) {
+XWindow Screen::WaitForWindow(const std::string& title, int timeoutMs) {
     const auto start = Clock::now();
     while (MsBetween(start, Clock::now()) < timeoutMs) {
         ThrowIfInterrupted();
-        if (XWindow window = find(title)) return window;
+        if (XWindow window = Find(title)) return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     throw std::runtime_error("no window \"" + title + "\" appeared");
 }
 
-bool Screen::isMapped(XWindow window) {
+bool Screen::IsMapped(XWindow window) {
     XWindowAttributes attributes;
     // A destroyed window makes the request fail; that is "not mapped" too.
     return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-Rect Screen::geometry(XWindow window) {
+Rect Screen::Geometry(XWindow window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, window, &attributes)) return {};
     int x = 0, y = 0;
@@ -102,19 +102,19 @@ Rect Screen::geometry(XWindow window) {
     return {x, y, attributes.width, attributes.height};
 }
 
-void Screen::focus(XWindow window) {
+void Screen::Focus(XWindow window) {
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     XSync(display_, False);
 }
 
-XWindow Screen::focused() {
+XWindow Screen::Focused() {
     Window window = 0;
     int revert = 0;
     XGetInputFocus(display_, &window, &revert);
     return window;
 }
 
-void Screen::requestClose(XWindow window) {
+void Screen::RequestClose(XWindow window) {
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -126,32 +126,32 @@ void Screen::requestClose(XWindow window) {
     XFlush(display_);
 }
 
-unsigned Screen::keycode(const std::string& keysym) {
+unsigned Screen::Keycode(const std::string& keysym) {
     const KeySym sym = XStringToKeysym(keysym.c_str());
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
     if (code == 0) throw std::runtime_error("no key for " + keysym);
     return code;
 }
 
-Clock::time_point Screen::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
-    const unsigned code = keycode(keysym);
-    for (const std::string& m : modifiers) XTestFakeKeyEvent(display_, keycode(m), True, CurrentTime);
+Clock::time_point Screen::PressKey(const std::string& keysym, const std::vector<std::string>& modifiers) {
+    const unsigned code = Keycode(keysym);
+    for (const std::string& m : modifiers) XTestFakeKeyEvent(display_, Keycode(m), True, CurrentTime);
     XSync(display_, False);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     const Clock::time_point pressed = Clock::now();
     XFlush(display_);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
-        XTestFakeKeyEvent(display_, keycode(*m), False, CurrentTime);
+        XTestFakeKeyEvent(display_, Keycode(*m), False, CurrentTime);
     XFlush(display_);
     return pressed;
 }
 
-void Screen::keyFor(unsigned long sym) {
+void Screen::KeyFor(unsigned long sym) {
     const KeyCode code = XKeysymToKeycode(display_, sym);
     if (code == 0) throw std::runtime_error("no key for a character to type");
     const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
-    const unsigned shift = keycode("Shift_L");
+    const unsigned shift = Keycode("Shift_L");
     if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
@@ -159,18 +159,18 @@ void Screen::keyFor(unsigned long sym) {
     XSync(display_, False);
 }
 
-void Screen::type(const std::string& text) {
+void Screen::TypeText(const std::string& text) {
     // Latin-1 keysyms are the characters' own codes.
-    for (char c : text) keyFor(static_cast<unsigned char>(c));
+    for (char c : text) KeyFor(static_cast<unsigned char>(c));
 }
 
-void Screen::moveTo(Point p) {
+void Screen::MoveTo(Point p) {
     XTestFakeMotionEvent(display_, -1, p.x, p.y, CurrentTime);
     XSync(display_, False);
 }
 
-Clock::time_point Screen::click(Point p) {
-    moveTo(p);
+Clock::time_point Screen::Click(Point p) {
+    MoveTo(p);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     const Clock::time_point pressed = Clock::now();
     XFlush(display_);
@@ -198,7 +198,7 @@ Rgb colourOf(XImage* image, int x, int y) {
 
 }  // namespace
 
-Rgb Screen::pixel(Point p) {
+Rgb Screen::Pixel(Point p) {
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) throw std::runtime_error("cannot read the screen");
     const Rgb colour = colourOf(image, 0, 0);
@@ -206,7 +206,7 @@ Rgb Screen::pixel(Point p) {
     return colour;
 }
 
-Shot Screen::grab(Rect area) {
+Shot Screen::Grab(Rect area) {
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),
                               static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (image == nullptr) throw std::runtime_error("cannot read the screen");
@@ -226,17 +226,17 @@ Shot Screen::grab(Rect area) {
     return shot;
 }
 
-std::vector<Seen> Screen::waitShown(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs) {
+std::vector<Seen> Screen::WaitShown(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs) {
     std::vector<Seen> seen(probes.size());
     // No program answers an input within the first poll, so what it reads is the state before.
     std::vector<Rgb> before;
-    for (const Probe& probe : probes) before.push_back(pixel(probe.at));
+    for (const Probe& probe : probes) before.push_back(Pixel(probe.at));
     std::size_t left = probes.size();
     while (left > 0 && MsBetween(t0, Clock::now()) < timeoutMs) {
         ThrowIfInterrupted();
         for (std::size_t i = 0; i < probes.size(); ++i) {
             if (seen[i].shown >= 0) continue;
-            const Rgb now = pixel(probes[i].at);
+            const Rgb now = Pixel(probes[i].at);
             const double ms = MsBetween(t0, Clock::now());
             if (seen[i].changed < 0 && now != before[i]) seen[i].changed = ms;
             if (now == probes[i].want) {

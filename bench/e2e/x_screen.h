@@ -34,16 +34,16 @@ inline bool Near(Point p, Point q, int distance) {
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
-    bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    bool Contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
 };
 
 // Xvfb on a display number it picks itself, 1920 x 1080 x 24, reachable through its local socket only.
 class XServer {
 public:
     explicit XServer(const std::string& logPath);
-    const std::string& name() const { return name_; }
-    pid_t pid() const { return child_->pid(); }
-    Child& child() { return *child_; }
+    const std::string& Name() const { return name_; }
+    pid_t Pid() const { return child_->Pid(); }
+    Child& ChildProcess() { return *child_; }
 
 private:
     std::string name_;
@@ -54,7 +54,7 @@ private:
 struct Shot {
     Rect area;
     std::vector<Rgb> pixels;  // row-major
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y - area.y) * area.width + (x - area.x)]; }
+    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y - area.y) * area.width + (x - area.x)]; }
 };
 
 // A pixel to watch after an action, with the colour it must show.
@@ -77,39 +77,39 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
     // A mapped top-level window with this title, 0 if none.
-    XWindow find(const std::string& title);
+    XWindow Find(const std::string& title);
     // Waits for it; throws on timeout.
-    XWindow waitFor(const std::string& title, int timeoutMs = 30000);
-    bool isMapped(XWindow window);
-    Rect geometry(XWindow window);
+    XWindow WaitForWindow(const std::string& title, int timeoutMs = 30000);
+    bool IsMapped(XWindow window);
+    Rect Geometry(XWindow window);
     // Gives the window the keyboard focus, as a window manager would on a click in it.
-    void focus(XWindow window);
-    XWindow focused();
+    void Focus(XWindow window);
+    XWindow Focused();
     // Asks the window to close, as its close box does.
-    void requestClose(XWindow window);
+    void RequestClose(XWindow window);
 
     // Presses and releases a key with modifiers (X keysym names, e.g. "Alt_L"). Returns when the press was
     // sent.
-    Clock::time_point key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+    Clock::time_point PressKey(const std::string& keysym, const std::vector<std::string>& modifiers = {});
     // Types printable ASCII text key by key.
-    void type(const std::string& text);
-    void moveTo(Point p);
+    void TypeText(const std::string& text);
+    void MoveTo(Point p);
     // Left click at p; returns when the press was sent.
-    Clock::time_point click(Point p);
+    Clock::time_point Click(Point p);
 
-    Rgb pixel(Point p);
-    Shot grab(Rect area);
+    Rgb Pixel(Point p);
+    Shot Grab(Rect area);
 
     // Polls the probes' pixels, from just after an input sent at t0, until each shows its colour.
-    std::vector<Seen> waitShown(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs);
+    std::vector<Seen> WaitShown(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs);
 
 private:
-    unsigned keycode(const std::string& keysym);
-    void keyFor(unsigned long keysym);
+    unsigned Keycode(const std::string& keysym);
+    void KeyFor(unsigned long keysym);
 
     Display* display_ = nullptr;
     int width_ = 0, height_ = 0;
