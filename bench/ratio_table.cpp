@@ -79,9 +79,9 @@ void RatioTable::PrintRatios() const {
                 "target", "", "cpu ratio", "ns/pixel", "plain", "cv");
     for (const Target& t : targets_) {
         for (const std::string& size : sizes_) {
-            const Timing* ours = find("filter/" + t.function + "/ours/" + size);
-            const Timing* cv = find("filter/" + t.function + "/opencv/" + size);
-            const Timing* plain = find("filter/" + t.function + "/plain/" + size);
+            const Timing* ours = Find("filter/" + t.function + "/ours/" + size);
+            const Timing* cv = Find("filter/" + t.function + "/opencv/" + size);
+            const Timing* plain = Find("filter/" + t.function + "/plain/" + size);
             if (!ours || !cv) continue;
             const int w = std::stoi(size), h = std::stoi(size.substr(size.find('x') + 1));
             const double ratio = ours->ms / cv->ms;
@@ -105,8 +105,8 @@ void RatioTable::PrintMemcpy() const {
                 "cpu ratio");
     for (const MemcpyBound& bound : memcpyBound_)
         for (const std::string& size : sizes_) {
-            const Timing* ours = find("filter/" + bound.function + "/ours/" + size);
-            const Timing* copy = find("memcpy/" + bound.memcpy + "/" + size);
+            const Timing* ours = Find("filter/" + bound.function + "/ours/" + size);
+            const Timing* copy = Find("memcpy/" + bound.memcpy + "/" + size);
             if (!ours || !copy) continue;
             const double ratio = ours->ms / copy->ms;
             std::printf("%-10s %-10s %9.2f %9.2f %12.2f %7s %-4s %9.2f\n", bound.function.c_str(), size.c_str(),
@@ -124,8 +124,8 @@ void RatioTable::PrintAllocation() const {
     for (const std::string& what : {std::string("fresh RGB buffer"), std::string("LowPass call")}) {
         const std::string key = what == "fresh RGB buffer" ? "fresh-buffer" : "LowPass";
         for (const std::string& size : sizes_) {
-            const Timing* plain = find("alloc/" + key + "/default/" + size);
-            const Timing* tuned = find("alloc/" + key + "/tuned/" + size);
+            const Timing* plain = Find("alloc/" + key + "/default/" + size);
+            const Timing* tuned = Find("alloc/" + key + "/tuned/" + size);
             if (!plain || !tuned) continue;
             std::printf("%-22s %-10s %9.2f %9.2f %9.2f\n", what.c_str(), size.c_str(), plain->ms, tuned->ms,
                         plain->ms - tuned->ms);
