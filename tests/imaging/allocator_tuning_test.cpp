@@ -37,7 +37,7 @@ TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay) {
 }
 
 namespace {
-long residentBytes() {
+long ResidentBytes() {
     long pages = 0, resident = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr) return -1;
@@ -59,12 +59,12 @@ TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack) {
     ASSERT_NE(picture, nullptr);
     std::memset(picture, 1, kPicture);
     // Keeps the compiler from dropping the picture: it is read back here.
-    const long holding = residentBytes();
+    const long holding = ResidentBytes();
     ASSERT_EQ(static_cast<volatile unsigned char*>(picture)[kPicture - 1], 1);
     std::free(picture);
-    const long kept = residentBytes();
+    const long kept = ResidentBytes();
     ASSERT_GE(kept, holding - static_cast<long>(kPicture) / 2) << "the heap gave the picture back";
 
     ReleaseFreedImageMemory();
-    EXPECT_LE(residentBytes(), kept - static_cast<long>(kPicture) / 2) << "the freed picture is still resident";
+    EXPECT_LE(ResidentBytes(), kept - static_cast<long>(kPicture) / 2) << "the freed picture is still resident";
 }

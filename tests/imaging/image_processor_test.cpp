@@ -15,28 +15,28 @@
 
 using reference::Rgb;
 using testutil::SameImage;
-using testutil::toRgb;
-using testutil::toWx;
+using testutil::ToRgb;
+using testutil::ToWx;
 
 namespace {
 
 using Owned = std::unique_ptr<wxImage>;
 
 // A gray picture from a row-major list of gray values.
-Rgb grayImage(int w, int h, const std::vector<int>& values) {
+Rgb GrayImage(int w, int h, const std::vector<int>& values) {
     Rgb img{w, h, std::vector<std::uint8_t>(3 * values.size())};
     for (size_t i = 0; i < values.size(); ++i)
         img.data[3 * i] = img.data[3 * i + 1] = img.data[3 * i + 2] = static_cast<std::uint8_t>(values[i]);
     return img;
 }
 
-int grayAt(const wxImage& img, int x, int y) { return img.GetRed(x, y); }
+int GrayAt(const wxImage& img, int x, int y) { return img.GetRed(x, y); }
 
 // The value of the single interior pixel of a 3 x 3 picture after a filter.
-int centreAfter(const std::function<wxImage*(wxImage*)>& filter, const std::vector<int>& window) {
-    Owned in = toWx(grayImage(3, 3, window));
+int CentreAfter(const std::function<wxImage*(wxImage*)>& filter, const std::vector<int>& window) {
+    Owned in = ToWx(GrayImage(3, 3, window));
     Owned out(filter(in.get()));
-    return grayAt(*out, 1, 1);
+    return GrayAt(*out, 1, 1);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ int centreAfter(const std::function<wxImage*(wxImage*)>& filter, const std::vect
 // ---- conversions -----------------------------------------------------------
 
 TEST(GrayConversion, AveragesTheChannelsTruncating) {
-    Owned img = toWx(Rgb{3, 1, {10, 20, 31, 255, 255, 254, 255, 255, 255}});
+    Owned img = ToWx(Rgb{3, 1, {10, 20, 31, 255, 255, 254, 255, 255, 255}});
     int buffer[3] = {-7, -7, -7};
     wxImage2grayBuffer(img.get(), buffer);
     EXPECT_EQ(buffer[0], 20);
@@ -118,7 +118,7 @@ TEST(AngleColours, FollowTheScaledLowByte) {
 }
 
 TEST(InvertedScale, BlackAndWhiteEnds) {
-    Owned img = toWx(Rgb{2, 1, {0, 0, 0, 255, 255, 255}});
+    Owned img = ToWx(Rgb{2, 1, {0, 0, 0, 255, 255, 255}});
     int buffer[2];
     wxImage2colorBuffer(img.get(), buffer);
     EXPECT_EQ(buffer[0], 255);
@@ -131,9 +131,9 @@ TEST(Filters, PicturesWithoutInteriorComeBackGray) {
     std::mt19937 rng(7);
     const std::pair<int, int> sizes[] = {{1, 1}, {2, 2}, {1, 9}, {9, 1}, {2, 7}, {7, 2}};
     for (auto [w, h] : sizes) {
-        const Rgb in = testutil::random(w, h, testutil::Kind::Colour, rng);
+        const Rgb in = testutil::Random(w, h, testutil::Kind::Colour, rng);
         const Rgb gray = reference::copy(in);
-        Owned img = toWx(in);
+        Owned img = ToWx(in);
         const std::function<wxImage*(wxImage*)> filters[] = {LowPass,
                                                              Enhance,
                                                              SobelEdge,
@@ -143,73 +143,73 @@ TEST(Filters, PicturesWithoutInteriorComeBackGray) {
                                                              [](wxImage* p) { return nonLinear(p, kMaximumFilter); }};
         for (const auto& f : filters) {
             Owned out(f(img.get()));
-            EXPECT_TRUE(SameImage(toRgb(*out), gray)) << w << "x" << h;
+            EXPECT_TRUE(SameImage(ToRgb(*out), gray)) << w << "x" << h;
         }
     }
 }
 
 TEST(Filters, LowPassTruncatesTheMean) {
-    EXPECT_EQ(centreAfter(LowPass, {1, 2, 2, 2, 2, 2, 2, 2, 2}), 1);  // 17 / 9
-    EXPECT_EQ(centreAfter(LowPass, {2, 2, 2, 2, 2, 2, 2, 2, 2}), 2);  // 18 / 9
-    EXPECT_EQ(centreAfter(LowPass, std::vector<int>(9, 255)), 255);   // 2295 / 9
-    EXPECT_EQ(centreAfter(LowPass, std::vector<int>(9, 77)), 77);
+    EXPECT_EQ(CentreAfter(LowPass, {1, 2, 2, 2, 2, 2, 2, 2, 2}), 1);  // 17 / 9
+    EXPECT_EQ(CentreAfter(LowPass, {2, 2, 2, 2, 2, 2, 2, 2, 2}), 2);  // 18 / 9
+    EXPECT_EQ(CentreAfter(LowPass, std::vector<int>(9, 255)), 255);   // 2295 / 9
+    EXPECT_EQ(CentreAfter(LowPass, std::vector<int>(9, 77)), 77);
 }
 
 TEST(Filters, EnhanceShowsTheLowByteOfTheMagnitude) {
-    EXPECT_EQ(centreAfter(Enhance, {0, 0, 0, 0, 255, 0, 0, 0, 0}), 251);                // 1275
-    EXPECT_EQ(centreAfter(Enhance, {255, 255, 255, 255, 0, 255, 255, 255, 255}), 252);  // 1020
-    EXPECT_EQ(centreAfter(Enhance, std::vector<int>(9, 90)), 90);
-    EXPECT_EQ(centreAfter(Enhance, {0, 10, 0, 10, 10, 10, 0, 10, 0}), 10);  // corners weigh 0
+    EXPECT_EQ(CentreAfter(Enhance, {0, 0, 0, 0, 255, 0, 0, 0, 0}), 251);                // 1275
+    EXPECT_EQ(CentreAfter(Enhance, {255, 255, 255, 255, 0, 255, 255, 255, 255}), 252);  // 1020
+    EXPECT_EQ(CentreAfter(Enhance, std::vector<int>(9, 90)), 90);
+    EXPECT_EQ(CentreAfter(Enhance, {0, 10, 0, 10, 10, 10, 0, 10, 0}), 10);  // corners weigh 0
 }
 
 TEST(Filters, SobelReplacesOverflowBy64) {
     // The magnitude is always even, so 254 is the largest value kept.
-    EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 63, 0, 0, 64, 0, 0, 63}), 254);
-    EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 64, 0, 0, 64, 0, 0, 64}), 64);     // 256
-    EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 255, 0, 0, 255, 0, 0, 255}), 64);  // 1020
-    EXPECT_EQ(centreAfter(SobelEdge, {100, 0, 110, 100, 0, 110, 100, 0, 110}), 40);
-    EXPECT_EQ(centreAfter(SobelEdge, {0, 0, 0, 0, 0, 0, 10, 10, 10}), 40);  // Gy alone
+    EXPECT_EQ(CentreAfter(SobelEdge, {0, 0, 63, 0, 0, 64, 0, 0, 63}), 254);
+    EXPECT_EQ(CentreAfter(SobelEdge, {0, 0, 64, 0, 0, 64, 0, 0, 64}), 64);     // 256
+    EXPECT_EQ(CentreAfter(SobelEdge, {0, 0, 255, 0, 0, 255, 0, 0, 255}), 64);  // 1020
+    EXPECT_EQ(CentreAfter(SobelEdge, {100, 0, 110, 100, 0, 110, 100, 0, 110}), 40);
+    EXPECT_EQ(CentreAfter(SobelEdge, {0, 0, 0, 0, 0, 0, 10, 10, 10}), 40);  // Gy alone
 }
 
 TEST(Filters, BinaryThresholdIsInclusiveAndLeavesTheBorder) {
-    EXPECT_EQ(centreAfter([](wxImage* p) { return Binary(p, 128); }, std::vector<int>(9, 127)), 0);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return Binary(p, 128); }, std::vector<int>(9, 128)), 255);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return Binary(p, 0); }, std::vector<int>(9, 0)), 255);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return Binary(p, 256); }, std::vector<int>(9, 255)), 0);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return Binary(p, -5); }, std::vector<int>(9, 0)), 255);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 128); }, std::vector<int>(9, 127)), 0);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 128); }, std::vector<int>(9, 128)), 255);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 0); }, std::vector<int>(9, 0)), 255);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 256); }, std::vector<int>(9, 255)), 0);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, -5); }, std::vector<int>(9, 0)), 255);
 
-    Owned img = toWx(grayImage(4, 4, std::vector<int>(16, 100)));
+    Owned img = ToWx(GrayImage(4, 4, std::vector<int>(16, 100)));
     Owned out(Binary(img.get(), 128));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             const bool border = x == 0 || y == 0 || x == 3 || y == 3;
-            EXPECT_EQ(grayAt(*out, x, y), border ? 100 : 0) << x << "," << y;
+            EXPECT_EQ(GrayAt(*out, x, y), border ? 100 : 0) << x << "," << y;
         }
 }
 
 TEST(Filters, RankSelectionsOfOneWindow) {
     const std::vector<int> window = {9, 1, 8, 2, 7, 3, 6, 4, 5};
-    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, kMedianFilter); }, window), 5);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, kMinimumFilter); }, window), 1);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, kMaximumFilter); }, window), 9);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return nonLinear(p, kMedianFilter); }, window), 5);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return nonLinear(p, kMinimumFilter); }, window), 1);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return nonLinear(p, kMaximumFilter); }, window), 9);
     // An unknown selector gives the gray picture, not garbage.
-    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, 0); }, window), 7);
-    EXPECT_EQ(centreAfter([](wxImage* p) { return nonLinear(p, 108); }, window), 7);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return nonLinear(p, 0); }, window), 7);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return nonLinear(p, 108); }, window), 7);
 }
 
 TEST(PointOps, CopyIsTheGrayOfEveryPixel) {
-    Owned img = toWx(Rgb{2, 1, {10, 20, 31, 40, 40, 40}});
+    Owned img = ToWx(Rgb{2, 1, {10, 20, 31, 40, 40, 40}});
     Owned out(copy(img.get()));
-    EXPECT_EQ(grayAt(*out, 0, 0), 20);
-    EXPECT_EQ(grayAt(*out, 1, 0), 40);
+    EXPECT_EQ(GrayAt(*out, 0, 0), 20);
+    EXPECT_EQ(GrayAt(*out, 1, 0), 40);
 }
 
 TEST(PointOps, AddSaturates) {
-    Owned p = toWx(grayImage(2, 1, {200, 100}));
-    Owned q = toWx(grayImage(2, 1, {100, 100}));
+    Owned p = ToWx(GrayImage(2, 1, {200, 100}));
+    Owned q = ToWx(GrayImage(2, 1, {100, 100}));
     Owned out(add(p.get(), q.get()));
-    EXPECT_EQ(grayAt(*out, 0, 0), 255);
-    EXPECT_EQ(grayAt(*out, 1, 0), 200);
+    EXPECT_EQ(GrayAt(*out, 0, 0), 255);
+    EXPECT_EQ(GrayAt(*out, 1, 0), 200);
 }
 
 TEST(PointOps, AddOfDifferentSizesUsesTheFirstSizeAndTheOverlap) {
@@ -217,11 +217,11 @@ TEST(PointOps, AddOfDifferentSizesUsesTheFirstSizeAndTheOverlap) {
     const std::pair<std::pair<int, int>, std::pair<int, int>> pairs[] = {
         {{5, 4}, {3, 7}}, {{3, 7}, {5, 4}}, {{6, 6}, {1, 1}}, {{1, 1}, {6, 6}}, {{4, 9}, {9, 4}}};
     for (const auto& [ps, qs] : pairs) {
-        const Rgb p = testutil::random(ps.first, ps.second, testutil::Kind::Colour, rng);
-        const Rgb q = testutil::random(qs.first, qs.second, testutil::Kind::Colour, rng);
-        Owned pw = toWx(p), qw = toWx(q);
+        const Rgb p = testutil::Random(ps.first, ps.second, testutil::Kind::Colour, rng);
+        const Rgb q = testutil::Random(qs.first, qs.second, testutil::Kind::Colour, rng);
+        Owned pw = ToWx(p), qw = ToWx(q);
         Owned out(add(pw.get(), qw.get()));
-        EXPECT_TRUE(SameImage(toRgb(*out), reference::add(p, q)))
+        EXPECT_TRUE(SameImage(ToRgb(*out), reference::add(p, q)))
             << ps.first << "x" << ps.second << " + " << qs.first << "x" << qs.second;
     }
 }
@@ -238,9 +238,9 @@ class AgainstReference : public ::testing::TestWithParam<std::tuple<Shape, testu
 TEST_P(AgainstReference, EveryFunctionIsBitExact) {
     const auto [shape, kind] = GetParam();
     std::mt19937 rng(static_cast<unsigned>(shape.width * 7919 + shape.height * 31 + static_cast<int>(kind)));
-    const Rgb in = testutil::random(shape.width, shape.height, kind, rng);
-    const Rgb other = testutil::random(shape.width, shape.height, kind, rng);
-    Owned img = toWx(in), second = toWx(other);
+    const Rgb in = testutil::Random(shape.width, shape.height, kind, rng);
+    const Rgb other = testutil::Random(shape.width, shape.height, kind, rng);
+    Owned img = ToWx(in), second = ToWx(other);
     const std::vector<std::uint8_t> before = in.data;
 
     struct Named {
@@ -251,10 +251,10 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
     std::uniform_int_distribution<int> anyLevel(-1, 257);
     const int threshold = anyLevel(rng);
     const Named cases[] = {
-        {"LowPass", [&] { return LowPass(img.get()); }, [&] { return reference::lowPass(in); }},
-        {"Enhance", [&] { return Enhance(img.get()); }, [&] { return reference::enhance(in); }},
-        {"SobelEdge", [&] { return SobelEdge(img.get()); }, [&] { return reference::sobel(in); }},
-        {"Binary", [&] { return Binary(img.get(), threshold); }, [&] { return reference::binary(in, threshold); }},
+        {"LowPass", [&] { return LowPass(img.get()); }, [&] { return reference::LowPass(in); }},
+        {"Enhance", [&] { return Enhance(img.get()); }, [&] { return reference::Enhance(in); }},
+        {"SobelEdge", [&] { return SobelEdge(img.get()); }, [&] { return reference::SobelEdge(in); }},
+        {"Binary", [&] { return Binary(img.get(), threshold); }, [&] { return reference::Binary(in, threshold); }},
         {"Median", [&] { return nonLinear(img.get(), kMedianFilter); },
          [&] { return reference::nonLinear(in, kMedianFilter); }},
         {"Minimum", [&] { return nonLinear(img.get(), kMinimumFilter); },
@@ -266,16 +266,16 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
     };
     for (const Named& c : cases) {
         Owned out(c.real());
-        EXPECT_TRUE(SameImage(toRgb(*out), c.model())) << c.name;
+        EXPECT_TRUE(SameImage(ToRgb(*out), c.model())) << c.name;
     }
 
     // The buffer conversions, on the same picture and on random ints.
     std::vector<int> gray(static_cast<size_t>(shape.width) * shape.height);
     wxImage2grayBuffer(img.get(), gray.data());
-    EXPECT_EQ(gray, reference::gray(in));
+    EXPECT_EQ(gray, reference::Gray(in));
     std::vector<int> scaled(gray.size());
     wxImage2colorBuffer(img.get(), scaled.data());
-    EXPECT_EQ(scaled, reference::invertedScaled(in));
+    EXPECT_EQ(scaled, reference::InvertedScaled(in));
 
     std::uniform_int_distribution<int> anyInt(INT_MIN, INT_MAX), angle(-403, 403);
     std::vector<int> ints(gray.size()), angles(gray.size());
@@ -284,9 +284,9 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
         angles[i] = (i % 5 == 0) ? anyInt(rng) : angle(rng);
     }
     Owned fromInts(grayBuffer2wxImage(ints.data(), shape.width, shape.height));
-    EXPECT_TRUE(SameImage(toRgb(*fromInts), reference::fromGray(ints, shape.width, shape.height)));
+    EXPECT_TRUE(SameImage(ToRgb(*fromInts), reference::FromGray(ints, shape.width, shape.height)));
     Owned fromAngles(colorBuffer2wxImage(angles.data(), shape.width, shape.height));
-    EXPECT_TRUE(SameImage(toRgb(*fromAngles), reference::fromAngles(angles, shape.width, shape.height)));
+    EXPECT_TRUE(SameImage(ToRgb(*fromAngles), reference::FromAngles(angles, shape.width, shape.height)));
 
     EXPECT_EQ(std::vector<std::uint8_t>(img->GetData(), img->GetData() + before.size()), before)
         << "an input image was changed";
@@ -295,7 +295,7 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
 const Shape kShapes[] = {{1, 1}, {1, 13}, {13, 1}, {2, 2},  {2, 17}, {17, 2},   {3, 3},
                          {4, 4}, {5, 3},  {31, 7}, {33, 5}, {67, 9}, {101, 75}, {1021, 769}};
 
-std::string shapeName(const ::testing::TestParamInfo<std::tuple<Shape, testutil::Kind>>& info) {
+std::string ShapeName(const ::testing::TestParamInfo<std::tuple<Shape, testutil::Kind>>& info) {
     const Shape s = std::get<0>(info.param);
     static const char* const kinds[] = {"Colour", "Gray", "TwoLevel"};
     return std::to_string(s.width) + "x" + std::to_string(s.height) + "_" +
@@ -306,4 +306,4 @@ INSTANTIATE_TEST_SUITE_P(OddSizes, AgainstReference,
                          ::testing::Combine(::testing::ValuesIn(kShapes),
                                             ::testing::Values(testutil::Kind::Colour, testutil::Kind::Gray,
                                                               testutil::Kind::TwoLevel)),
-                         shapeName);
+                         ShapeName);

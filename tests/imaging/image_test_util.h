@@ -16,20 +16,20 @@
 
 namespace testutil {
 
-inline std::unique_ptr<wxImage> toWx(const reference::Rgb& img) {
+inline std::unique_ptr<wxImage> ToWx(const reference::Rgb& img) {
     auto* data = static_cast<unsigned char*>(std::malloc(img.data.size()));
     std::memcpy(data, img.data.data(), img.data.size());
     return std::make_unique<wxImage>(img.width, img.height, data, false);
 }
 
-inline reference::Rgb toRgb(const wxImage& img) {
+inline reference::Rgb ToRgb(const wxImage& img) {
     reference::Rgb out{img.GetWidth(), img.GetHeight(), {}};
     const unsigned char* d = img.GetData();
     out.data.assign(d, d + 3 * static_cast<size_t>(out.width) * out.height);
     return out;
 }
 
-inline reference::Rgb filled(int w, int h, std::vector<std::uint8_t> rgbPerPixel) {
+inline reference::Rgb Filled(int w, int h, std::vector<std::uint8_t> rgbPerPixel) {
     reference::Rgb img{w, h, std::move(rgbPerPixel)};
     return img;
 }
@@ -38,7 +38,7 @@ inline reference::Rgb filled(int w, int h, std::vector<std::uint8_t> rgbPerPixel
 // (which makes ties and thresholds likely).
 enum class Kind { Colour, Gray, TwoLevel };
 
-inline reference::Rgb random(int w, int h, Kind kind, std::mt19937& rng) {
+inline reference::Rgb Random(int w, int h, Kind kind, std::mt19937& rng) {
     reference::Rgb img{w, h, std::vector<std::uint8_t>(3 * static_cast<size_t>(w) * h)};
     std::uniform_int_distribution<int> byte(0, 255);
     const int low = byte(rng), high = byte(rng);

@@ -20,60 +20,60 @@ using testutil::SameImage;
 
 namespace {
 
-const kernels::Path* pathNamed(const std::string& name) {
+const kernels::Path* PathNamed(const std::string& name) {
     return name == "avx2" ? kernels::Avx2Path() : &kernels::PlainPath();
 }
 
 class KernelPath : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        path_ = pathNamed(GetParam());
+        path_ = PathNamed(GetParam());
         if (path_ == nullptr) GTEST_SKIP() << "this processor has no " << GetParam();
     }
-    const kernels::Path& path() const { return *path_; }
+    const kernels::Path& ActivePath() const { return *path_; }
 
-    Rgb filter(Filter3x3 f, const Rgb& in) const {
+    Rgb Filter(Filter3x3 f, const Rgb& in) const {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
-        kernels::FilterRgb(path(), f, in.data.data(), out.data.data(), in.width, in.height);
+        kernels::FilterRgb(ActivePath(), f, in.data.data(), out.data.data(), in.width, in.height);
         return out;
     }
-    Rgb threshold(const Rgb& in, int level) const {
+    Rgb Threshold(const Rgb& in, int level) const {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
-        kernels::ThresholdRgb(path(), in.data.data(), out.data.data(), in.width, in.height, level);
+        kernels::ThresholdRgb(ActivePath(), in.data.data(), out.data.data(), in.width, in.height, level);
         return out;
     }
-    Rgb gray(const Rgb& in) const {
+    Rgb Gray(const Rgb& in) const {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
-        kernels::GrayRgb(path(), in.data.data(), out.data.data(), in.data.size() / 3);
+        kernels::GrayRgb(ActivePath(), in.data.data(), out.data.data(), in.data.size() / 3);
         return out;
     }
-    Rgb add(const Rgb& a, const Rgb& b) const {
+    Rgb Add(const Rgb& a, const Rgb& b) const {
         Rgb out{a.width, a.height, std::vector<std::uint8_t>(a.data.size(), 0xAB)};
-        kernels::AddRgb(path(), a.data.data(), b.data.data(), out.data.data(), a.data.size() / 3);
+        kernels::AddRgb(ActivePath(), a.data.data(), b.data.data(), out.data.data(), a.data.size() / 3);
         return out;
     }
 
     // Every operation of the path on one picture (and a second one for add).
-    void expectAllMatch(const Rgb& in, const Rgb& other, int level) const {
+    void ExpectAllMatch(const Rgb& in, const Rgb& other, int level) const {
         const std::string where = std::to_string(in.width) + "x" + std::to_string(in.height);
         const struct {
             Filter3x3 filter;
             const char* name;
             Rgb (*model)(const Rgb&);
         } filters[] = {
-            {Filter3x3::LowPass, "LowPass", reference::lowPass},
-            {Filter3x3::Enhance, "Enhance", reference::enhance},
-            {Filter3x3::Sobel, "Sobel", reference::sobel},
+            {Filter3x3::LowPass, "LowPass", reference::LowPass},
+            {Filter3x3::Enhance, "Enhance", reference::Enhance},
+            {Filter3x3::Sobel, "Sobel", reference::SobelEdge},
             {Filter3x3::Median, "Median", [](const Rgb& r) { return reference::nonLinear(r, kMedianFilter); }},
             {Filter3x3::Minimum, "Minimum", [](const Rgb& r) { return reference::nonLinear(r, kMinimumFilter); }},
             {Filter3x3::Maximum, "Maximum", [](const Rgb& r) { return reference::nonLinear(r, kMaximumFilter); }},
         };
         for (const auto& f : filters)
-            EXPECT_TRUE(SameImage(filter(f.filter, in), f.model(in))) << f.name << " " << where;
-        EXPECT_TRUE(SameImage(threshold(in, level), reference::binary(in, level)))
+            EXPECT_TRUE(SameImage(Filter(f.filter, in), f.model(in))) << f.name << " " << where;
+        EXPECT_TRUE(SameImage(Threshold(in, level), reference::Binary(in, level)))
             << "threshold " << level << " " << where;
-        EXPECT_TRUE(SameImage(gray(in), reference::copy(in))) << "gray " << where;
-        EXPECT_TRUE(SameImage(add(in, other), reference::add(in, other))) << "add " << where;
+        EXPECT_TRUE(SameImage(Gray(in), reference::copy(in))) << "gray " << where;
+        EXPECT_TRUE(SameImage(Add(in, other), reference::add(in, other))) << "add " << where;
     }
 
 private:
@@ -82,7 +82,7 @@ private:
 
 // Pictures of only 0 and 255 drive the 16-bit sums to their extremes
 // (Enhance -1020 and 1275, Sobel 2040).
-Rgb blackAndWhite(int w, int h, std::mt19937& rng) {
+Rgb BlackAndWhite(int w, int h, std::mt19937& rng) {
     Rgb img{w, h, std::vector<std::uint8_t>(3 * static_cast<size_t>(w) * h)};
     for (size_t i = 0; i < img.data.size(); i += 3)
         img.data[i] = img.data[i + 1] = img.data[i + 2] = (rng() & 1) ? 255 : 0;
@@ -90,7 +90,7 @@ Rgb blackAndWhite(int w, int h, std::mt19937& rng) {
 }
 
 // Gray pixels with the given gray values, one row per vector.
-Rgb grayRows(const std::vector<std::vector<int>>& rows) {
+Rgb GrayRows(const std::vector<std::vector<int>>& rows) {
     const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
     Rgb img{w, h, std::vector<std::uint8_t>(3 * static_cast<size_t>(w) * h)};
     for (int y = 0; y < h; ++y)
@@ -112,11 +112,11 @@ TEST_P(KernelPath, EveryWidthAndRemainderMatchesTheReference) {
     for (int w : widths)
         for (int h : {1, 2, 3, 4, 7}) {
             const int level = levels[round++ % 9];
-            const Rgb colour = testutil::random(w, h, testutil::Kind::Colour, rng);
-            const Rgb twoLevel = testutil::random(w, h, testutil::Kind::TwoLevel, rng);
-            expectAllMatch(colour, twoLevel, level);
-            expectAllMatch(twoLevel, colour, level);
-            expectAllMatch(blackAndWhite(w, h, rng), colour, level);
+            const Rgb colour = testutil::Random(w, h, testutil::Kind::Colour, rng);
+            const Rgb twoLevel = testutil::Random(w, h, testutil::Kind::TwoLevel, rng);
+            ExpectAllMatch(colour, twoLevel, level);
+            ExpectAllMatch(twoLevel, colour, level);
+            ExpectAllMatch(BlackAndWhite(w, h, rng), colour, level);
             if (HasFailure()) return;  // one picture's report is enough
         }
 }
@@ -124,10 +124,10 @@ TEST_P(KernelPath, EveryWidthAndRemainderMatchesTheReference) {
 TEST_P(KernelPath, PointOperationsCrossChunkBoundaries) {
     // More pixels than one internal chunk, in an odd count.
     std::mt19937 rng(99);
-    const Rgb a = testutil::random(1021, 9, testutil::Kind::Colour, rng);
-    const Rgb b = testutil::random(1021, 9, testutil::Kind::Colour, rng);
-    EXPECT_TRUE(SameImage(gray(a), reference::copy(a)));
-    EXPECT_TRUE(SameImage(add(a, b), reference::add(a, b)));
+    const Rgb a = testutil::Random(1021, 9, testutil::Kind::Colour, rng);
+    const Rgb b = testutil::Random(1021, 9, testutil::Kind::Colour, rng);
+    EXPECT_TRUE(SameImage(Gray(a), reference::copy(a)));
+    EXPECT_TRUE(SameImage(Add(a, b), reference::add(a, b)));
 }
 
 TEST_P(KernelPath, GrayOfEveryChannelSum) {
@@ -140,7 +140,7 @@ TEST_P(KernelPath, GrayOfEveryChannelSum) {
         img.data[3 * s + 1] = static_cast<std::uint8_t>(g);
         img.data[3 * s + 2] = static_cast<std::uint8_t>(b);
     }
-    EXPECT_TRUE(SameImage(gray(img), reference::copy(img)));
+    EXPECT_TRUE(SameImage(Gray(img), reference::copy(img)));
 }
 
 TEST_P(KernelPath, LowPassOfEveryWindowSum) {
@@ -154,9 +154,9 @@ TEST_P(KernelPath, LowPassOfEveryWindowSum) {
         rows[1][x] = std::min(c - rows[0][x], 255);
         rows[2][x] = c - rows[0][x] - rows[1][x];
     }
-    const Rgb img = grayRows(rows);
-    const Rgb out = filter(Filter3x3::LowPass, img);
-    ASSERT_TRUE(SameImage(out, reference::lowPass(img)));
+    const Rgb img = GrayRows(rows);
+    const Rgb out = Filter(Filter3x3::LowPass, img);
+    ASSERT_TRUE(SameImage(out, reference::LowPass(img)));
     EXPECT_EQ(out.data[3 * (width + 1)], 0);            // window sum 0
     EXPECT_EQ(out.data[3 * (width + width - 2)], 255);  // window sum 2295
 }
@@ -181,7 +181,7 @@ TEST(GrayPlanes, FiltersAndThresholdMatchTheReference) {
     // The plane forms work on gray bytes directly; compare through RGB.
     std::mt19937 rng(5);
     for (auto [w, h] : {std::pair{1, 1}, {2, 5}, {3, 3}, {37, 11}, {70, 4}}) {
-        const Rgb in = testutil::random(w, h, testutil::Kind::Gray, rng);
+        const Rgb in = testutil::Random(w, h, testutil::Kind::Gray, rng);
         std::vector<std::uint8_t> plane(static_cast<size_t>(w) * h), out(plane.size());
         kernels::RgbToGray(in.data.data(), plane.data(), plane.size());
         auto asRgb = [&](const std::vector<std::uint8_t>& g) {
@@ -192,8 +192,8 @@ TEST(GrayPlanes, FiltersAndThresholdMatchTheReference) {
         kernels::FilterGrayPlane(Filter3x3::Median, plane.data(), out.data(), w, h);
         EXPECT_TRUE(SameImage(asRgb(out), reference::nonLinear(in, kMedianFilter))) << w << "x" << h;
         kernels::FilterGrayPlane(Filter3x3::Sobel, plane.data(), out.data(), w, h);
-        EXPECT_TRUE(SameImage(asRgb(out), reference::sobel(in))) << w << "x" << h;
+        EXPECT_TRUE(SameImage(asRgb(out), reference::SobelEdge(in))) << w << "x" << h;
         kernels::ThresholdGrayPlane(plane.data(), out.data(), w, h, 100);
-        EXPECT_TRUE(SameImage(asRgb(out), reference::binary(in, 100))) << w << "x" << h;
+        EXPECT_TRUE(SameImage(asRgb(out), reference::Binary(in, 100))) << w << "x" << h;
     }
 }

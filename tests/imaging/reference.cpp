@@ -13,25 +13,25 @@ const double PI = 3.1415;
 
 using Rule = std::function<int(const std::vector<int>&, int x, int y, int w)>;
 
-bool isBorder(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
+bool IsBorder(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
 
-Rgb neighbourhood(const Rgb& img, const Rule& rule) {
+Rgb Neighbourhood(const Rgb& img, const Rule& rule) {
     const int w = img.width, h = img.height;
-    std::vector<int> temp = gray(img);
+    std::vector<int> temp = Gray(img);
     std::vector<int> result(temp.size());
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
             const int index = x + w * y;
-            result[index] = isBorder(x, y, w, h) ? temp[index] : rule(temp, x, y, w);
+            result[index] = IsBorder(x, y, w, h) ? temp[index] : rule(temp, x, y, w);
         }
-    return fromGray(result, w, h);
+    return FromGray(result, w, h);
 }
 
 int at(const std::vector<int>& g, int x, int y, int w) { return g[x + w * y]; }
 
 }  // namespace
 
-std::vector<int> gray(const Rgb& img) {
+std::vector<int> Gray(const Rgb& img) {
     std::vector<int> out(static_cast<size_t>(img.width) * img.height);
     for (size_t i = 0; i < out.size(); ++i) {
         const int sum = img.data[3 * i] + img.data[3 * i + 1] + img.data[3 * i + 2];
@@ -40,7 +40,7 @@ std::vector<int> gray(const Rgb& img) {
     return out;
 }
 
-Rgb fromGray(const std::vector<int>& buffer, int width, int height) {
+Rgb FromGray(const std::vector<int>& buffer, int width, int height) {
     Rgb out{width, height, std::vector<std::uint8_t>(3 * buffer.size())};
     for (size_t i = 0; i < buffer.size(); ++i) {
         int v = buffer[i] % 256;
@@ -50,7 +50,7 @@ Rgb fromGray(const std::vector<int>& buffer, int width, int height) {
     return out;
 }
 
-Rgb fromAngles(const std::vector<int>& buffer, int width, int height) {
+Rgb FromAngles(const std::vector<int>& buffer, int width, int height) {
     Rgb out{width, height, std::vector<std::uint8_t>(3 * buffer.size())};
     for (size_t i = 0; i < buffer.size(); ++i) {
         const long long v = buffer[i];
@@ -71,7 +71,7 @@ Rgb fromAngles(const std::vector<int>& buffer, int width, int height) {
     return out;
 }
 
-std::vector<int> invertedScaled(const Rgb& img) {
+std::vector<int> InvertedScaled(const Rgb& img) {
     std::vector<int> out(static_cast<size_t>(img.width) * img.height);
     for (size_t i = 0; i < out.size(); ++i) {
         int s = static_cast<int>(img.data[3 * i] * 255 / PI);
@@ -82,8 +82,8 @@ std::vector<int> invertedScaled(const Rgb& img) {
     return out;
 }
 
-Rgb lowPass(const Rgb& img) {
-    return neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
+Rgb LowPass(const Rgb& img) {
+    return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
         int s = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) s += at(g, x + dx, y + dy, w);
@@ -91,16 +91,16 @@ Rgb lowPass(const Rgb& img) {
     });
 }
 
-Rgb enhance(const Rgb& img) {
-    return neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
+Rgb Enhance(const Rgb& img) {
+    return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
         const int m = at(g, x, y, w);
         const int lap = at(g, x, y - 1, w) + at(g, x - 1, y, w) + at(g, x + 1, y, w) + at(g, x, y + 1, w) - 4 * m;
         return std::abs(m - lap);
     });
 }
 
-Rgb sobel(const Rgb& img) {
-    return neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
+Rgb SobelEdge(const Rgb& img) {
+    return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
         auto p = [&](int dx, int dy) { return at(g, x + dx, y + dy, w); };
         const int gx = (p(1, -1) + 2 * p(1, 0) + p(1, 1)) - (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1));
         const int gy = (p(-1, 1) + 2 * p(0, 1) + p(1, 1)) - (p(-1, -1) + 2 * p(0, -1) + p(1, -1));
@@ -109,15 +109,15 @@ Rgb sobel(const Rgb& img) {
     });
 }
 
-Rgb binary(const Rgb& img, int threshold) {
-    return neighbourhood(img, [threshold](const std::vector<int>& g, int x, int y, int w) {
+Rgb Binary(const Rgb& img, int threshold) {
+    return Neighbourhood(img, [threshold](const std::vector<int>& g, int x, int y, int w) {
         return at(g, x, y, w) < threshold ? 0 : 255;
     });
 }
 
 Rgb nonLinear(const Rgb& img, int type) {
     if (type != kMedianFilter && type != kMinimumFilter && type != kMaximumFilter) return copy(img);
-    return neighbourhood(img, [type](const std::vector<int>& g, int x, int y, int w) {
+    return Neighbourhood(img, [type](const std::vector<int>& g, int x, int y, int w) {
         std::vector<int> values;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) values.push_back(at(g, x + dx, y + dy, w));
@@ -126,17 +126,17 @@ Rgb nonLinear(const Rgb& img, int type) {
     });
 }
 
-Rgb copy(const Rgb& img) { return fromGray(gray(img), img.width, img.height); }
+Rgb copy(const Rgb& img) { return FromGray(Gray(img), img.width, img.height); }
 
 Rgb add(const Rgb& p, const Rgb& q) {
-    const std::vector<int> pg = gray(p), qg = gray(q);
+    const std::vector<int> pg = Gray(p), qg = Gray(q);
     std::vector<int> result(pg.size());
     for (int x = 0; x < p.width; ++x)
         for (int y = 0; y < p.height; ++y) {
             const int qv = (x < q.width && y < q.height) ? qg[x + q.width * y] : 0;
             result[x + p.width * y] = std::min(pg[x + p.width * y] + qv, 255);
         }
-    return fromGray(result, p.width, p.height);
+    return FromGray(result, p.width, p.height);
 }
 
 }  // namespace reference

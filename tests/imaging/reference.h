@@ -15,15 +15,15 @@ struct Rgb {
     std::vector<std::uint8_t> data;
 };
 
-std::vector<int> gray(const Rgb& img);
-Rgb fromGray(const std::vector<int>& buffer, int width, int height);
-Rgb fromAngles(const std::vector<int>& buffer, int width, int height);
-std::vector<int> invertedScaled(const Rgb& img);
+std::vector<int> Gray(const Rgb& img);
+Rgb FromGray(const std::vector<int>& buffer, int width, int height);
+Rgb FromAngles(const std::vector<int>& buffer, int width, int height);
+std::vector<int> InvertedScaled(const Rgb& img);
 
-Rgb lowPass(const Rgb& img);
-Rgb enhance(const Rgb& img);
-Rgb sobel(const Rgb& img);
-Rgb binary(const Rgb& img, int threshold);
+Rgb LowPass(const Rgb& img);
+Rgb Enhance(const Rgb& img);
+Rgb SobelEdge(const Rgb& img);
+Rgb Binary(const Rgb& img, int threshold);
 Rgb nonLinear(const Rgb& img, int type);
 Rgb copy(const Rgb& img);
 Rgb add(const Rgb& p, const Rgb& q);
