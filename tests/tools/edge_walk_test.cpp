@@ -31,29 +31,29 @@ struct Gray {
     int& at(int x, int y) { return values[x + width * y]; }
 };
 
-Gray flat(int width, int height, int level) {
+Gray Flat(int width, int height, int level) {
     return {width, height, std::vector<int>(static_cast<size_t>(width) * height, level)};
 }
 
 // Columns x < split hold `left`, the others `right`.
-Gray verticalStep(int width, int height, int split, int left, int right) {
-    Gray img = flat(width, height, right);
+Gray VerticalStep(int width, int height, int split, int left, int right) {
+    Gray img = Flat(width, height, right);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < split; ++x) img.at(x, y) = left;
     return img;
 }
 
-std::vector<Pixel> walk(const Gray& img, int x, int y) {
+std::vector<Pixel> WalkFrom(const Gray& img, int x, int y) {
     return edge_walk::WalkEdge(img.values.data(), img.width, img.height, x, y);
 }
 
-std::vector<Pixel> column(int x, int fromY, int toY) {
+std::vector<Pixel> Column(int x, int fromY, int toY) {
     std::vector<Pixel> pixels;
     for (int y = fromY; fromY <= toY ? y <= toY : y >= toY; y += fromY <= toY ? 1 : -1) pixels.push_back({x, y});
     return pixels;
 }
 
-std::vector<Pixel> fromReference(const std::vector<std::pair<int, int>>& path) {
+std::vector<Pixel> FromReference(const std::vector<std::pair<int, int>>& path) {
     std::vector<Pixel> pixels;
     for (const auto& p : path) pixels.push_back({p.first, p.second});
     return pixels;
@@ -139,7 +139,7 @@ TEST(CostTerms, AngleChangeTerm) {
 }
 
 TEST(CostTerms, StrengthTermFromTheGradient) {
-    const Gray flatImg = flat(5, 5, 77);
+    const Gray flatImg = Flat(5, 5, 77);
     const auto still = edge_walk::GradientAt(flatImg.values.data(), 5, 2, 2);
     EXPECT_EQ(still.Gx, 0);
     EXPECT_EQ(still.Gy, 0);
@@ -147,13 +147,13 @@ TEST(CostTerms, StrengthTermFromTheGradient) {
     EXPECT_EQ(edge_walk::DirectionClass(still.Gy, -still.Gx), edge_walk::dir::N);
     EXPECT_EQ(edge_walk::StrengthTerm(still.Gx, still.Gy), 1024.0f);
 
-    const Gray step = verticalStep(5, 5, 2, 0, 255);
+    const Gray step = VerticalStep(5, 5, 2, 0, 255);
     const auto across = edge_walk::GradientAt(step.values.data(), 5, 2, 2);
     EXPECT_EQ(across.Gx, 1020);
     EXPECT_EQ(across.Gy, 0);
     EXPECT_EQ(edge_walk::StrengthTerm(across.Gx, across.Gy), 4.0f);
 
-    Gray rows = flat(5, 5, 0);  // Gy grows downward
+    Gray rows = Flat(5, 5, 0);  // Gy grows downward
     for (int x = 0; x < 5; ++x) rows.at(x, 3) = 10;
     EXPECT_EQ(edge_walk::GradientAt(rows.values.data(), 5, 2, 2).Gy, 40);
     EXPECT_EQ(edge_walk::StrengthTerm(3 * 256, 4 * 256), 256.0f);  // strength 1280 lies above 1024
@@ -175,29 +175,29 @@ TEST(EdgeWalk, RunsAlongAVerticalStepToTheBand) {
         std::vector<Pixel> want;
     };
     const Case cases[] = {
-        {0, 255, 6, column(6, 9, 2)},
-        {0, 255, 5, column(5, 9, 2)},
-        {255, 0, 6, column(6, 9, 17)},
-        {255, 0, 5, column(5, 9, 17)},
+        {0, 255, 6, Column(6, 9, 2)},
+        {0, 255, 5, Column(5, 9, 2)},
+        {255, 0, 6, Column(6, 9, 17)},
+        {255, 0, 5, Column(5, 9, 17)},
     };
     for (const Case& c : cases) {
-        const Gray img = verticalStep(12, 20, 6, c.left, c.right);
-        EXPECT_EQ(walk(img, c.startX, 9), c.want) << c.left << "|" << c.right << " from x " << c.startX;
+        const Gray img = VerticalStep(12, 20, 6, c.left, c.right);
+        EXPECT_EQ(WalkFrom(img, c.startX, 9), c.want) << c.left << "|" << c.right << " from x " << c.startX;
     }
 }
 
 TEST(EdgeWalk, FlatImageStepsStraightToTheNextRow) {
     // No gradient anywhere: class N, every dE 1024 and dT 0, so the turn decides
     // and (x, y + 1) costs least at every step.
-    const Gray img = flat(9, 14, 128);
-    EXPECT_EQ(walk(img, 4, 3), column(4, 3, 11));
+    const Gray img = Flat(9, 14, 128);
+    EXPECT_EQ(WalkFrom(img, 4, 3), Column(4, 3, 11));
 }
 
 TEST(EdgeWalk, EqualCostsGoToTheLaterNeighbour) {
     // Bright beyond two columns either side of x = 5: the centre column is flat,
     // the columns at 4 and 6 are edges pointing opposite ways, so (4, 7) and
     // (6, 7) cost the same and the later one in scan order, (6, 7), is taken.
-    Gray img = flat(11, 12, 0);
+    Gray img = Flat(11, 12, 0);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 11; ++x)
             if (std::abs(x - 5) >= 2) img.at(x, y) = 255;
@@ -212,40 +212,40 @@ TEST(EdgeWalk, EqualCostsGoToTheLaterNeighbour) {
     ASSERT_LT(cost(right, 1, 1), 1024.0f);  // cheaper than going straight on along the flat centre
 
     std::vector<Pixel> want = {{5, 6}, {6, 7}};
-    for (const Pixel& p : column(6, 6, 2)) want.push_back(p);
-    EXPECT_EQ(walk(img, 5, 6), want);
+    for (const Pixel& p : Column(6, 6, 2)) want.push_back(p);
+    EXPECT_EQ(WalkFrom(img, 5, 6), want);
 }
 
 TEST(EdgeWalk, StartsOutsideTheBandGiveNoPath) {
-    const Gray img = flat(10, 8, 50);
+    const Gray img = Flat(10, 8, 50);
     const Pixel starts[] = {{1, 4}, {8, 4}, {7, 6}, {4, 1}, {4, 6}, {0, 0}, {-1, -1}, {INT_MAX, 3}, {3, INT_MIN}};
-    for (const Pixel& s : starts) EXPECT_TRUE(walk(img, s.x, s.y).empty()) << s.x << "," << s.y;
-    EXPECT_FALSE(walk(img, 7, 5).empty());
+    for (const Pixel& s : starts) EXPECT_TRUE(WalkFrom(img, s.x, s.y).empty()) << s.x << "," << s.y;
+    EXPECT_FALSE(WalkFrom(img, 7, 5).empty());
 
-    for (const Gray& tiny : {flat(4, 4, 9), flat(4, 50, 9), flat(50, 4, 9), flat(1, 1, 9)})
+    for (const Gray& tiny : {Flat(4, 4, 9), Flat(4, 50, 9), Flat(50, 4, 9), Flat(1, 1, 9)})
         for (int y = 0; y < tiny.height; ++y)
-            for (int x = 0; x < tiny.width; ++x) EXPECT_TRUE(walk(tiny, x, y).empty());
+            for (int x = 0; x < tiny.width; ++x) EXPECT_TRUE(WalkFrom(tiny, x, y).empty());
     EXPECT_TRUE(edge_walk::WalkEdge(nullptr, 10, 10, 4, 4).empty());
 }
 
 TEST(EdgeWalk, CornerOfTheBandIsVisitedFirst) {
-    EXPECT_EQ(walk(flat(5, 5, 0), 2, 2), (std::vector<Pixel>{{2, 2}}));
+    EXPECT_EQ(WalkFrom(Flat(5, 5, 0), 2, 2), (std::vector<Pixel>{{2, 2}}));
     std::mt19937 rng(7);
-    const Gray noise{20, 20, tools_reference::randomGray(20, 20, tools_reference::Kind::Noise, rng)};
-    const auto path = walk(noise, 2, 2);
+    const Gray noise{20, 20, tools_reference::RandomGray(20, 20, tools_reference::Kind::Noise, rng)};
+    const auto path = WalkFrom(noise, 2, 2);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), (Pixel{2, 2}));
 }
 
 TEST(EdgeWalk, StopsWhenItComesBackToAnEarlierPixel) {
     // A bright disc: the walk follows its rim and arrives where it has been.
-    Gray img = flat(40, 40, 30);
+    Gray img = Flat(40, 40, 30);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             if ((x - 20) * (x - 20) + (y - 20) * (y - 20) <= 100) img.at(x, y) = 220;
-    const auto path = walk(img, 30, 20);
+    const auto path = WalkFrom(img, 30, 20);
     const auto model = tools_reference::walk(img.values, 40, 40, 30, 20);
-    ASSERT_EQ(path, fromReference(model.path));
+    ASSERT_EQ(path, FromReference(model.path));
     ASSERT_GE(path.size(), 3u);
 
     const Pixel stop{model.stop.first, model.stop.second};
@@ -269,12 +269,12 @@ TEST(EdgeWalk, MatchesThePlainWalkOnRandomImages) {
         const int w = size.first, h = size.second;
         for (Kind kind : {Kind::Noise, Kind::TwoLevel, Kind::Discs}) {
             for (int image = 0; image < 6; ++image) {
-                const std::vector<int> gray = tools_reference::randomGray(w, h, kind, rng);
+                const std::vector<int> gray = tools_reference::RandomGray(w, h, kind, rng);
                 for (int start = 0; start < 8; ++start) {
                     const int x = static_cast<int>(rng() % (w + 2)) - 1, y = static_cast<int>(rng() % (h + 2)) - 1;
                     const auto model = tools_reference::walk(gray, w, h, x, y);
                     const auto path = edge_walk::WalkEdge(gray.data(), w, h, x, y);
-                    ASSERT_EQ(path, fromReference(model.path))
+                    ASSERT_EQ(path, FromReference(model.path))
                         << w << "x" << h << " kind " << static_cast<int>(kind) << " from " << x << "," << y;
                     longest = std::max(longest, path.size());
                     if (std::find(model.path.begin(), model.path.end(), model.stop) != model.path.end()) ++revisits;

@@ -16,7 +16,7 @@ struct Pt {
 };
 
 // Area as the shoelace formula gives it, exactly, in half square pixels.
-std::int64_t exactDoubleArea(const std::vector<Pt>& pts) {
+std::int64_t ExactDoubleArea(const std::vector<Pt>& pts) {
     std::int64_t twice = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
         const Pt& p = pts[i];
@@ -28,7 +28,7 @@ std::int64_t exactDoubleArea(const std::vector<Pt>& pts) {
 
 // Rounds v / 2 to the nearest single-precision value (ties to even) and
 // returns twice the result; plain integer bit work, no float arithmetic.
-std::int64_t roundHalvesToFloat(std::int64_t v) {
+std::int64_t RoundHalvesToFloat(std::int64_t v) {
     const bool negative = v < 0;
     std::uint64_t m = negative ? -static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     int bits = 0;
@@ -46,23 +46,23 @@ std::int64_t roundHalvesToFloat(std::int64_t v) {
 
 // The area rule modelled in half square pixels: trapezoids against the
 // smallest x (starting from 9999), the running sum rounded to float per edge.
-int modelArea(const std::vector<Pt>& pts) {
+int ModelArea(const std::vector<Pt>& pts) {
     std::int64_t minborder = 9999;
     for (const Pt& p : pts) minborder = std::min<std::int64_t>(minborder, p.x);
     std::int64_t sumHalves = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
         const Pt& p = pts[i];
         const Pt& q = pts[(i + 1) % pts.size()];
-        sumHalves = roundHalvesToFloat(sumHalves + ((p.x - minborder) + (q.x - minborder)) * (q.y - p.y));
+        sumHalves = RoundHalvesToFloat(sumHalves + ((p.x - minborder) + (q.x - minborder)) * (q.y - p.y));
     }
     return static_cast<int>(std::llabs(sumHalves) / 2);
 }
 
-int area(const std::vector<Pt>& pts) { return polygon::PolygonArea(pts.data(), static_cast<int>(pts.size())); }
+int Area(const std::vector<Pt>& pts) { return polygon::PolygonArea(pts.data(), static_cast<int>(pts.size())); }
 
-std::vector<Pt> reversed(std::vector<Pt> pts) { return {pts.rbegin(), pts.rend()}; }
+std::vector<Pt> Reversed(std::vector<Pt> pts) { return {pts.rbegin(), pts.rend()}; }
 
-std::vector<Pt> shifted(std::vector<Pt> pts, int dx, int dy) {
+std::vector<Pt> Shifted(std::vector<Pt> pts, int dx, int dy) {
     for (Pt& p : pts) {
         p.x += dx;
         p.y += dy;
@@ -164,18 +164,18 @@ TEST(PolygonPen, CyanOverGreenOverRed) {
 }
 
 TEST(PolygonArea, ScenarioDropsTheTrailingHalfInEitherDirection) {
-    ASSERT_EQ(exactDoubleArea(kScenario), 2 * 2624 + 1);
-    EXPECT_EQ(area(kScenario), 2624);
-    EXPECT_EQ(area(reversed(kScenario)), 2624);
+    ASSERT_EQ(ExactDoubleArea(kScenario), 2 * 2624 + 1);
+    EXPECT_EQ(Area(kScenario), 2624);
+    EXPECT_EQ(Area(Reversed(kScenario)), 2624);
     // The window's offset on y moves every point alike.
-    EXPECT_EQ(area(shifted(kScenario, 0, 27)), 2624);
+    EXPECT_EQ(Area(Shifted(kScenario, 0, 27)), 2624);
 }
 
 TEST(PolygonArea, DegenerateOutlinesHaveNoArea) {
-    EXPECT_EQ(area({}), 0);
-    EXPECT_EQ(area({{40, 60}}), 0);
-    EXPECT_EQ(area({{10, 10}, {14, 12}}), 0);
-    EXPECT_EQ(area({{10, 10}, {20, 20}, {30, 30}}), 0);
+    EXPECT_EQ(Area({}), 0);
+    EXPECT_EQ(Area({{40, 60}}), 0);
+    EXPECT_EQ(Area({{10, 10}, {14, 12}}), 0);
+    EXPECT_EQ(Area({{10, 10}, {20, 20}, {30, 30}}), 0);
 }
 
 TEST(PolygonArea, WorksOnAnyPointTypeWithXAndY) {
@@ -188,16 +188,16 @@ TEST(PolygonArea, WorksOnAnyPointTypeWithXAndY) {
 }
 
 TEST(PolygonArea, OutlinesBeyondTheStartBorderAreMeasuredAgainstIt) {
-    EXPECT_EQ(area(shifted(kScenario, 20000, 0)), 2624);
-    EXPECT_EQ(area(shifted(kScenario, 9999 - 50, 0)), 2624);
+    EXPECT_EQ(Area(Shifted(kScenario, 20000, 0)), 2624);
+    EXPECT_EQ(Area(Shifted(kScenario, 9999 - 50, 0)), 2624);
 
     // Large enough that rounding shows which border was used. Against 9999
     // the sum runs 8396801.5 -> 8396802, + 2049.5 = 8398851.5 -> 8398852,
     // - 4098 = 8394754; against the outline's own left edge it would end at
     // 8394752, and the exact area is 8394753.
     const std::vector<Pt> triangle = {{10000, 0}, {14097, 4097}, {10000, 4098}};
-    ASSERT_EQ(exactDoubleArea(triangle), 2 * 8394753);
-    EXPECT_EQ(area(triangle), 8394754);
+    ASSERT_EQ(ExactDoubleArea(triangle), 2 * 8394753);
+    EXPECT_EQ(Area(triangle), 8394754);
 }
 
 TEST(PolygonArea, RunningSumIsRoundedToFloatAtEveryEdge) {
@@ -205,9 +205,9 @@ TEST(PolygonArea, RunningSumIsRoundedToFloatAtEveryEdge) {
     // to even); adding 2048.5 gives 8394752.5, which rounds to 8394752. Summed
     // in double and rounded once, it would stay 8394753.
     const std::vector<Pt> triangle = {{0, 0}, {4097, 4097}, {0, 4098}};
-    ASSERT_EQ(exactDoubleArea(triangle), 2 * 8394753);
-    EXPECT_EQ(area(triangle), 8394752);
-    EXPECT_EQ(modelArea(triangle), 8394752);
+    ASSERT_EQ(ExactDoubleArea(triangle), 2 * 8394753);
+    EXPECT_EQ(Area(triangle), 8394752);
+    EXPECT_EQ(ModelArea(triangle), 8394752);
 }
 
 TEST(PolygonArea, MatchesTheRoundingModelOnRandomOutlines) {
@@ -219,12 +219,12 @@ TEST(PolygonArea, MatchesTheRoundingModelOnRandomOutlines) {
         std::uniform_int_distribution<int> coord(-span, span);
         std::vector<Pt> pts(n);
         for (Pt& p : pts) p = {coord(rng), coord(rng)};
-        const int want = modelArea(pts);
-        ASSERT_EQ(area(pts), want) << "trial " << trial;
+        const int want = ModelArea(pts);
+        ASSERT_EQ(Area(pts), want) << "trial " << trial;
         if (span == 200) {
-            ASSERT_EQ(want, exactDoubleArea(pts) / 2) << "trial " << trial;
+            ASSERT_EQ(want, ExactDoubleArea(pts) / 2) << "trial " << trial;
         }
-        if (want != exactDoubleArea(pts) / 2) ++differsFromExact;
+        if (want != ExactDoubleArea(pts) / 2) ++differsFromExact;
     }
     // The large outlines must actually exercise the rounding.
     EXPECT_GT(differsFromExact, 100);
@@ -238,14 +238,14 @@ TEST(PolygonArea, NinetyNineVerticesWithoutComingBackNearTheFirst) {
                        300 + static_cast<int>(std::lround(200 * std::sin(a)))});
     }
     EXPECT_GE(polygon::DistanceToFirst(pts.back(), pts.front()), polygon::kCloseRadius);
-    const int want = static_cast<int>(exactDoubleArea(pts) / 2);
+    const int want = static_cast<int>(ExactDoubleArea(pts) / 2);
     EXPECT_GT(want, 180000);  // close to pi * 300 * 200
-    EXPECT_EQ(area(pts), want);
-    EXPECT_EQ(area(reversed(pts)), want);
+    EXPECT_EQ(Area(pts), want);
+    EXPECT_EQ(Area(Reversed(pts)), want);
 }
 
 TEST(PolygonArea, HugeOutlinesSaturateInsteadOfOverflowing) {
     const std::vector<Pt> square = {
         {-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000}, {-2000000000, 2000000000}};
-    EXPECT_EQ(area(square), INT32_MAX);
+    EXPECT_EQ(Area(square), INT32_MAX);
 }

@@ -9,16 +9,16 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-int g(const std::vector<int>& gray, int width, int u, int v) { return gray[u + width * v]; }
+int GrayAt(const std::vector<int>& gray, int width, int u, int v) { return gray[u + width * v]; }
 
-void sobel(const std::vector<int>& gray, int width, int u, int v, int& Gx, int& Gy) {
-    Gx = (g(gray, width, u + 1, v - 1) + 2 * g(gray, width, u + 1, v) + g(gray, width, u + 1, v + 1)) -
-         (g(gray, width, u - 1, v - 1) + 2 * g(gray, width, u - 1, v) + g(gray, width, u - 1, v + 1));
-    Gy = (g(gray, width, u - 1, v + 1) + 2 * g(gray, width, u, v + 1) + g(gray, width, u + 1, v + 1)) -
-         (g(gray, width, u - 1, v - 1) + 2 * g(gray, width, u, v - 1) + g(gray, width, u + 1, v - 1));
+void Sobel(const std::vector<int>& gray, int width, int u, int v, int& Gx, int& Gy) {
+    Gx = (GrayAt(gray, width, u + 1, v - 1) + 2 * GrayAt(gray, width, u + 1, v) + GrayAt(gray, width, u + 1, v + 1)) -
+         (GrayAt(gray, width, u - 1, v - 1) + 2 * GrayAt(gray, width, u - 1, v) + GrayAt(gray, width, u - 1, v + 1));
+    Gy = (GrayAt(gray, width, u - 1, v + 1) + 2 * GrayAt(gray, width, u, v + 1) + GrayAt(gray, width, u + 1, v + 1)) -
+         (GrayAt(gray, width, u - 1, v - 1) + 2 * GrayAt(gray, width, u, v - 1) + GrayAt(gray, width, u + 1, v - 1));
 }
 
-float angle(int Ex, int Ey) {
+float Angle(int Ex, int Ey) {
     if (Ex > 0) return (float)std::atan((double)(Ey / Ex));
     if (Ex <= 0 && Ey > 0) return (float)(kPi / 2.0 - std::atan((double)(Ex / Ey)));
     if (Ex <= 0 && Ey < 0) return (float)(-kPi / 2.0 - std::atan((double)(Ex / Ey)));
@@ -57,9 +57,9 @@ Walk walk(const std::vector<int>& gray, int width, int height, int x, int y) {
         pts.emplace_back(x, y);
         float C = 3072.0f;
         int Gx, Gy;
-        sobel(gray, width, x, y, Gx, Gy);
+        Sobel(gray, width, x, y, Gx, Gy);
         const int Ex = Gy, Ey = -Gx;
-        const float theta = angle(Ex, Ey);
+        const float theta = Angle(Ex, Ey);
         const int D = DirectionClass(Ex, Ey);
         int column = 0;
         for (int a = -1; a <= 1; ++a) {
@@ -68,8 +68,8 @@ Walk walk(const std::vector<int>& gray, int width, int height, int x, int y) {
                 const int col = column++;
                 if (x + a == ox && y + b == oy) continue;
                 int NGx, NGy;
-                sobel(gray, width, x + a, y + b, NGx, NGy);
-                const float Ntheta = angle(NGy, -NGx);
+                Sobel(gray, width, x + a, y + b, NGx, NGy);
+                const float Ntheta = Angle(NGy, -NGx);
                 const float dE = std::fabs((float)(1024.0 - std::sqrt((double)(NGx * NGx + NGy * NGy))));
                 float dT = std::fabs((float)((double)Ntheta - (double)theta));
                 if (dT > kPi) dT = (float)(kPi - (dT - kPi));
@@ -93,7 +93,7 @@ Walk walk(const std::vector<int>& gray, int width, int height, int x, int y) {
     return out;
 }
 
-double tracerAngle(int valueEx, int valueEy) {
+double TracerAngle(int valueEx, int valueEy) {
     const double PI = 3.1415;
     double valueAngle = 0.0;
     if (valueEx > 0) valueAngle = std::atan((double)(valueEy / valueEx));
@@ -115,18 +115,18 @@ void edgeMaps(const std::vector<int>& gray, int W, int H, std::vector<int>& stre
                 continue;
             }
             int valueGx, valueGy;
-            sobel(gray, W, x, y, valueGx, valueGy);
+            Sobel(gray, W, x, y, valueGx, valueGy);
             const double valueE = std::sqrt((double)(valueGx * valueGx + valueGy * valueGy));
             int e = (int)valueE;
             if (e > 255) e = 255;
             if (e < 0) e = 0;
             strength[i] = e;
-            angle[i] = (int)tracerAngle(valueGy, -valueGx);
+            angle[i] = (int)TracerAngle(valueGy, -valueGx);
         }
     }
 }
 
-std::vector<int> randomGray(int width, int height, Kind kind, std::mt19937& rng) {
+std::vector<int> RandomGray(int width, int height, Kind kind, std::mt19937& rng) {
     std::vector<int> gray(static_cast<size_t>(width) * height);
     std::uniform_int_distribution<int> byte(0, 255);
     switch (kind) {

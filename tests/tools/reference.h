@@ -17,12 +17,12 @@ struct Walk {
 Walk walk(const std::vector<int>& gray, int width, int height, int x, int y);
 
 // Tracer angle with PI = 3.1415 and integer quotients, as a double before truncation.
-double tracerAngle(int valueEx, int valueEy);
+double TracerAngle(int valueEx, int valueEy);
 void edgeMaps(const std::vector<int>& gray, int width, int height, std::vector<int>& strength, std::vector<int>& angle);
 
 // Random gray buffers of three kinds: noise, two-level noise (ties and steps
 // everywhere) and a few flat discs on a ramp (long clean edges).
 enum class Kind { Noise, TwoLevel, Discs };
-std::vector<int> randomGray(int width, int height, Kind kind, std::mt19937& rng);
+std::vector<int> RandomGray(int width, int height, Kind kind, std::mt19937& rng);
 
 }  // namespace tools_reference
