@@ -27,7 +27,7 @@ Rgb Neighbourhood(const Rgb& img, const Rule& rule) {
     return FromGray(result, w, h);
 }
 
-int at(const std::vector<int>& g, int x, int y, int w) { return g[x + w * y]; }
+int GrayAt(const std::vector<int>& g, int x, int y, int w) { return g[x + w * y]; }
 
 }  // namespace
 
@@ -86,22 +86,23 @@ Rgb LowPass(const Rgb& img) {
     return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
         int s = 0;
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) s += at(g, x + dx, y + dy, w);
+            for (int dx = -1; dx <= 1; ++dx) s += GrayAt(g, x + dx, y + dy, w);
         return static_cast<int>(s * 0.1111111111111111);
     });
 }
 
 Rgb Enhance(const Rgb& img) {
     return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
-        const int m = at(g, x, y, w);
-        const int lap = at(g, x, y - 1, w) + at(g, x - 1, y, w) + at(g, x + 1, y, w) + at(g, x, y + 1, w) - 4 * m;
+        const int m = GrayAt(g, x, y, w);
+        const int lap =
+            GrayAt(g, x, y - 1, w) + GrayAt(g, x - 1, y, w) + GrayAt(g, x + 1, y, w) + GrayAt(g, x, y + 1, w) - 4 * m;
         return std::abs(m - lap);
     });
 }
 
 Rgb SobelEdge(const Rgb& img) {
     return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
-        auto p = [&](int dx, int dy) { return at(g, x + dx, y + dy, w); };
+        auto p = [&](int dx, int dy) { return GrayAt(g, x + dx, y + dy, w); };
         const int gx = (p(1, -1) + 2 * p(1, 0) + p(1, 1)) - (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1));
         const int gy = (p(-1, 1) + 2 * p(0, 1) + p(1, 1)) - (p(-1, -1) + 2 * p(0, -1) + p(1, -1));
         const int m = std::abs(gx) + std::abs(gy);
@@ -111,7 +112,7 @@ Rgb SobelEdge(const Rgb& img) {
 
 Rgb Binary(const Rgb& img, int threshold) {
     return Neighbourhood(img, [threshold](const std::vector<int>& g, int x, int y, int w) {
-        return at(g, x, y, w) < threshold ? 0 : 255;
+        return GrayAt(g, x, y, w) < threshold ? 0 : 255;
     });
 }
 
@@ -120,7 +121,7 @@ Rgb nonLinear(const Rgb& img, int type) {
     return Neighbourhood(img, [type](const std::vector<int>& g, int x, int y, int w) {
         std::vector<int> values;
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) values.push_back(at(g, x + dx, y + dy, w));
+            for (int dx = -1; dx <= 1; ++dx) values.push_back(GrayAt(g, x + dx, y + dy, w));
         std::sort(values.begin(), values.end());
         return values[type == kMedianFilter ? 4 : type == kMinimumFilter ? 0 : 8];
     });

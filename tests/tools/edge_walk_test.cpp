@@ -28,7 +28,7 @@ struct Gray {
     int width;
     int height;
     std::vector<int> values;
-    int& at(int x, int y) { return values[x + width * y]; }
+    int& At(int x, int y) { return values[x + width * y]; }
 };
 
 Gray Flat(int width, int height, int level) {
@@ -39,7 +39,7 @@ Gray Flat(int width, int height, int level) {
 Gray VerticalStep(int width, int height, int split, int left, int right) {
     Gray img = Flat(width, height, right);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < split; ++x) img.at(x, y) = left;
+        for (int x = 0; x < split; ++x) img.At(x, y) = left;
     return img;
 }
 
@@ -154,7 +154,7 @@ TEST(CostTerms, StrengthTermFromTheGradient) {
     EXPECT_EQ(edge_walk::StrengthTerm(across.Gx, across.Gy), 4.0f);
 
     Gray rows = Flat(5, 5, 0);  // Gy grows downward
-    for (int x = 0; x < 5; ++x) rows.at(x, 3) = 10;
+    for (int x = 0; x < 5; ++x) rows.At(x, 3) = 10;
     EXPECT_EQ(edge_walk::GradientAt(rows.values.data(), 5, 2, 2).Gy, 40);
     EXPECT_EQ(edge_walk::StrengthTerm(3 * 256, 4 * 256), 256.0f);  // strength 1280 lies above 1024
 }
@@ -200,7 +200,7 @@ TEST(EdgeWalk, EqualCostsGoToTheLaterNeighbour) {
     Gray img = Flat(11, 12, 0);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 11; ++x)
-            if (std::abs(x - 5) >= 2) img.at(x, y) = 255;
+            if (std::abs(x - 5) >= 2) img.At(x, y) = 255;
     const auto left = edge_walk::GradientAt(img.values.data(), 11, 4, 7);
     const auto right = edge_walk::GradientAt(img.values.data(), 11, 6, 7);
     auto cost = [](edge_walk::Gradient g, int a, int b) {
@@ -242,7 +242,7 @@ TEST(EdgeWalk, StopsWhenItComesBackToAnEarlierPixel) {
     Gray img = Flat(40, 40, 30);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            if ((x - 20) * (x - 20) + (y - 20) * (y - 20) <= 100) img.at(x, y) = 220;
+            if ((x - 20) * (x - 20) + (y - 20) * (y - 20) <= 100) img.At(x, y) = 220;
     const auto path = WalkFrom(img, 30, 20);
     const auto model = tools_reference::walk(img.values, 40, 40, 30, 20);
     ASSERT_EQ(path, FromReference(model.path));
