@@ -57,10 +57,10 @@ Bytes PngHeader(unsigned w, unsigned h)
            Be32(0);
 }
 
-Bytes GifScreen(unsigned w, unsigned h, bool colour_table = true)
+Bytes GifScreen(unsigned w, unsigned h, bool colourTable = true)
 {
     Bytes b = "GIF89a" + Le16(w) + Le16(h);
-    b += colour_table ? Bytes("\x80\0\0", 3) + Bytes(6, '\0') : Bytes(3, '\0');
+    b += colourTable ? Bytes("\x80\0\0", 3) + Bytes(6, '\0') : Bytes(3, '\0');
     return b;
 }
 
@@ -190,7 +190,7 @@ struct HeaderCase {
 TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
 {
     using F = ImageFormat;
-    const Bytes gif_lie = GifScreen(16, 16) + kGifExtension + GifFrame(65535, 65535) + kGifEnd;
+    const Bytes gifLie = GifScreen(16, 16) + kGifExtension + GifFrame(65535, 65535) + kGifEnd;
     const std::vector<HeaderCase> cases = {
         {"PNG", F::Png, PngHeader(20000, 20000), true, 20000, 20000},
         {"PNG of 2^31 - 1 a side", F::Png, PngHeader(0x7fffffff, 3), true, 0x7fffffff, 3},
@@ -198,14 +198,14 @@ TEST(ClaimedSize, ReadsLyingCutAndMalformedHeaders)
         {"PNG cut inside IHDR", F::Png, PngHeader(5, 5).substr(0, 20), false, 0, 0},
         {"PNG without IHDR first", F::Png, kPngSignature + Be32(0) + "IEND" + Be32(0) + Be32(0),
          false, 0, 0},
-        {"GIF frame claims 65535 x 65535", F::Gif, gif_lie, true, 65535, 65535},
+        {"GIF frame claims 65535 x 65535", F::Gif, gifLie, true, 65535, 65535},
         {"GIF without colour tables", F::Gif, GifScreen(9, 4, false) + GifFrame(8, 3) + kGifEnd,
          true, 9, 4},
         {"GIF: widest and tallest of all frames", F::Gif,
          GifScreen(10, 10) + GifFrame(30, 2) + kGifExtension + GifFrame(3, 40) + kGifEnd, true, 30,
          40},
-        {"GIF cut inside a frame's data", F::Gif, gif_lie.substr(0, gif_lie.size() - 3), true,
-         65535, 65535},
+        {"GIF cut inside a frame's data", F::Gif, gifLie.substr(0, gifLie.size() - 3), true, 65535,
+         65535},
         {"GIF cut before the frame", F::Gif, GifScreen(7, 5) + Bytes("\x2c\0\0", 3), true, 7, 5},
         {"GIF signature only", F::Gif, "GIF89a", false, 0, 0},
         {"JPEG baseline after JFIF and tables", F::Jpeg,
@@ -327,7 +327,7 @@ TEST(ClaimedSize, GifFramesAreFoundAndDecodedAsTheReaderDoes)
     // its data fails. The cases let through also go through the reader itself
     // (the others leak in it, write past a buffer or read memory it never wrote).
     AddReaders();
-    const Bytes odd_control("\x21\xf9\x04\x01\0\0\0\x04", 8);  // no terminator
+    const Bytes oddControl("\x21\xf9\x04\x01\0\0\0\x04", 8);  // no terminator
     const Bytes gif87 = "GIF87a" + GifScreen(10, 10).substr(6);
     enum Reader { Opens, Unsafe };
     struct GifCase {
@@ -339,7 +339,7 @@ TEST(ClaimedSize, GifFramesAreFoundAndDecodedAsTheReaderDoes)
     };
     const std::vector<GifCase> cases = {
         {"frame behind an odd control extension and a stray byte",
-         GifScreen(16, 16) + odd_control + "\xd4" + GifFrame(30000, 12) + kGifEnd, true, 30000, 16,
+         GifScreen(16, 16) + oddControl + "\xd4" + GifFrame(30000, 12) + kGifEnd, true, 30000, 16,
          Opens},
         {"GIF87a: frames after the first are not decoded",
          gif87 + GifFrame(5, 5) + GifFrame(0, 5) + kGifEnd, true, 10, 10, Opens},

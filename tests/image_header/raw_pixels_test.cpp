@@ -28,12 +28,12 @@ Bytes Bmp(int w, int h, unsigned bpp, unsigned offset, unsigned info = 40, unsig
 }
 
 // A TGA header: image type, colour map type and bits, the origin and size, depth.
-Bytes Tga(unsigned type, unsigned w, unsigned h, unsigned bpp, unsigned id_length = 0,
-          unsigned map = 0, unsigned map_entries = 0, unsigned mapBits = 0, unsigned x0 = 0)
+Bytes Tga(unsigned type, unsigned w, unsigned h, unsigned bpp, unsigned idLength = 0,
+          unsigned map = 0, unsigned mapEntries = 0, unsigned mapBits = 0, unsigned x0 = 0)
 {
-    return Bytes{char(id_length), char(map), char(type)} + Le16(0) + Le16(map_entries) +
+    return Bytes{char(idLength), char(map), char(type)} + Le16(0) + Le16(mapEntries) +
            Bytes(1, char(mapBits)) + Le16(x0) + Le16(0) + Le16(w) + Le16(h) +
-           Bytes{char(bpp), '\x20'} + Bytes(id_length, 'i');
+           Bytes{char(bpp), '\x20'} + Bytes(idLength, 'i');
 }
 
 struct RawCase {
@@ -103,10 +103,10 @@ TEST(RawPixels, TgaColourMapsTheReaderMishandlesAreUnknown)
         Bytes bytes;
         bool known;
     };
-    Bytes first_entry_at_1 = Tga(1, 2, 2, 8, 0, 1, 4, 24);
-    first_entry_at_1[3] = 1;
+    Bytes firstEntryAt1 = Tga(1, 2, 2, 8, 0, 1, 4, 24);
+    firstEntryAt1[3] = 1;
     const std::vector<Case> cases = {
-        {"map entries from index 1", first_entry_at_1 + Bytes(12, '\0') + pixels, false},
+        {"map entries from index 1", firstEntryAt1 + Bytes(12, '\0') + pixels, false},
         {"indexed pixels without a map", Tga(1, 2, 2, 8, 0, 0, 4, 24) + pixels, false},
         {"RLE indexed pixels without a map", Tga(9, 2, 2, 8, 0, 0, 4, 24) + pixels, false},
         {"16-bit pixels, 24-bit map", Tga(2, 2, 2, 16, 0, 1, 4, 24) + Bytes(12, '\0') + pixels,

@@ -57,15 +57,15 @@ protected:
 TEST_F(ShortFileTest, IsRefusedWithoutALargeAllocation)
 {
     // 25999 x 11538 is within the size limits: only the length gives them away.
-    const Bytes pnm_size = "25999 11538\n255\n";
+    const Bytes pnmSize = "25999 11538\n255\n";
     const Bytes bmp = "BM" + Le32(0) + Le32(0) + Le32(54) + Le32(40) + Le32(20000) + Le32(14000) +
                       Le16(1) + Le16(24) + Bytes(24, '\0');
     const Bytes tga = Bytes("\0\0\x02", 3) + Bytes(9, '\0') + Le16(20000) + Le16(14000) + "\x18 ";
     const std::vector<std::pair<std::string, Bytes>> files = {
-        {"short.ppm", "P6\n" + pnm_size + Bytes(4096, '\x40')},
-        {"short.pgm", "P5\n" + pnm_size + Bytes(4096, '\x40')},
-        {"short-ascii.ppm", "P3\n" + pnm_size + "1 2 3 4 5 6\n"},
-        {"short-ascii.pgm", "P2\n" + pnm_size + "1 2 3 4 5 6\n"},
+        {"short.ppm", "P6\n" + pnmSize + Bytes(4096, '\x40')},
+        {"short.pgm", "P5\n" + pnmSize + Bytes(4096, '\x40')},
+        {"short-ascii.ppm", "P3\n" + pnmSize + "1 2 3 4 5 6\n"},
+        {"short-ascii.pgm", "P2\n" + pnmSize + "1 2 3 4 5 6\n"},
         {"short.bmp", bmp + Bytes(4096, '\x40')},
         {"short.tga", tga + Bytes(4096, '\x40')},
     };
