@@ -43,7 +43,7 @@ void Walk(const std::uint8_t* data, std::size_t size)
     const std::vector<int> gray = Gray(data + 4, size - 4, width, height);
     const std::vector<edge_walk::Pixel> path =
         edge_walk::WalkEdge(gray.data(), width, height, x, y);
-    const tools_reference::Walk model = tools_reference::walk(gray, width, height, x, y);
+    const tools_reference::Walk model = tools_reference::WalkEdge(gray, width, height, x, y);
     Check(path.size() == model.path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
         Check(path[i].x == model.path[i].first && path[i].y == model.path[i].second);
@@ -66,7 +66,7 @@ void Maps(const std::uint8_t* data, std::size_t size)
     if (gray.empty())
         return;
     std::vector<int> modelStrength, modelAngle;
-    tools_reference::edgeMaps(gray, width, height, modelStrength, modelAngle);
+    tools_reference::ComputeEdgeMaps(gray, width, height, modelStrength, modelAngle);
     Check(strength == modelStrength && angle == modelAngle);
 }
 

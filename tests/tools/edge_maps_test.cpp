@@ -140,7 +140,7 @@ TEST(EdgeMaps, MatchesThePlainTracerOnRandomImages) {
             for (int image = 0; image < 4; ++image) {
                 const auto gray = tools_reference::RandomGray(w, h, kind, rng);
                 std::vector<int> strength, angle;
-                tools_reference::edgeMaps(gray, w, h, strength, angle);
+                tools_reference::ComputeEdgeMaps(gray, w, h, strength, angle);
                 const Maps m = Trace(gray, w, h);
                 ASSERT_EQ(m.strength, strength) << w << "x" << h << " kind " << static_cast<int>(kind);
                 ASSERT_EQ(m.angle, angle) << w << "x" << h << " kind " << static_cast<int>(kind);

@@ -244,7 +244,7 @@ TEST(EdgeWalk, StopsWhenItComesBackToAnEarlierPixel) {
         for (int x = 0; x < 40; ++x)
             if ((x - 20) * (x - 20) + (y - 20) * (y - 20) <= 100) img.At(x, y) = 220;
     const auto path = WalkFrom(img, 30, 20);
-    const auto model = tools_reference::walk(img.values, 40, 40, 30, 20);
+    const auto model = tools_reference::WalkEdge(img.values, 40, 40, 30, 20);
     ASSERT_EQ(path, FromReference(model.path));
     ASSERT_GE(path.size(), 3u);
 
@@ -272,7 +272,7 @@ TEST(EdgeWalk, MatchesThePlainWalkOnRandomImages) {
                 const std::vector<int> gray = tools_reference::RandomGray(w, h, kind, rng);
                 for (int start = 0; start < 8; ++start) {
                     const int x = static_cast<int>(rng() % (w + 2)) - 1, y = static_cast<int>(rng() % (h + 2)) - 1;
-                    const auto model = tools_reference::walk(gray, w, h, x, y);
+                    const auto model = tools_reference::WalkEdge(gray, w, h, x, y);
                     const auto path = edge_walk::WalkEdge(gray.data(), w, h, x, y);
                     ASSERT_EQ(path, FromReference(model.path))
                         << w << "x" << h << " kind " << static_cast<int>(kind) << " from " << x << "," << y;

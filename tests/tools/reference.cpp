@@ -48,7 +48,7 @@ const int kTurn[8][8] = {
 
 }  // namespace
 
-Walk walk(const std::vector<int>& gray, int width, int height, int x, int y) {
+Walk WalkEdge(const std::vector<int>& gray, int width, int height, int x, int y) {
     Walk out;
     std::vector<std::pair<int, int>>& pts = out.path;
     int nx = 0, ny = 0, ox = -1, oy = -1;
@@ -103,7 +103,7 @@ double TracerAngle(int valueEx, int valueEy) {
     return valueAngle;
 }
 
-void edgeMaps(const std::vector<int>& gray, int W, int H, std::vector<int>& strength, std::vector<int>& angle) {
+void ComputeEdgeMaps(const std::vector<int>& gray, int W, int H, std::vector<int>& strength, std::vector<int>& angle) {
     strength.assign(static_cast<size_t>(W) * H, -12345);
     angle.assign(static_cast<size_t>(W) * H, -12345);
     for (int x = 0; x < W; ++x) {
