@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   xvfb xauth fonts-dejavu-core
   dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev weston
+  openbox xcompmgr
 )
 for option in "$@"; do
   case $option in
