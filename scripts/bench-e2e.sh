@@ -2,8 +2,11 @@
 # End-to-end latency of the workbench: builds the benchmark (and, when no
 # program is named, the workbench itself) in build/bench-e2e, Release, and runs
 # it against that program on a private Xvfb. Extra arguments go to the
-# benchmark (--repetitions N, --size WxH, --open-large WxH, --keep).
+# benchmark (--repetitions N, --size WxH, --open-large WxH, --keep, and
+# --desktop bare|openbox|composited|all, repeatable: what runs on that Xvfb
+# besides the program; several are measured one after the other and compared).
 #   bash scripts/bench-e2e.sh [path/to/workbench] [arguments...]
+#   bash scripts/bench-e2e.sh --desktop bare --desktop composited
 set -euo pipefail
 
 program=""

@@ -93,7 +93,7 @@ std::string WaitForSmall(Screen& screen, const Workbench& workbench, const Clien
 
 ClientLayout FindClientLayout(const RunOptions& options, const std::string& smallPath, const wxImage& small) {
     std::fprintf(stderr, "finding the client area with a %s picture\n", kSmallSize.Name().c_str());
-    XServer server(options.workDir + "/xvfb-layout.log");
+    XServer server(options.workDir + "/xvfb-layout.log", options.desktop);
     Screen screen(server.Name());
     Workbench workbench(screen, server, options.program, options.workDir + "/workbench-layout.log");
     workbench.Open(smallPath);
@@ -156,7 +156,7 @@ LargeOpen OpenLarge(const RunOptions& options, const ClientLayout& layout, Pictu
     });
 
     std::fprintf(stderr, "%s: opening it\n", name.c_str());
-    XServer server(options.workDir + "/xvfb-" + name + ".log");
+    XServer server(options.workDir + "/xvfb-" + name + ".log", options.desktop);
     Screen screen(server.Name());
     Workbench workbench(screen, server, options.program, options.workDir + "/workbench-" + name + ".log");
     const XWindow chooser = workbench.StartOpen(path);

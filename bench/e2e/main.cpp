@@ -3,20 +3,25 @@
 // program is a black box; what each command must show is computed here with the same library calls.
 //
 //   e2e_latency PATH/TO/workbench [--repetitions N] [--size WxH]... [--open-large WxH]... [--keep]
+//               [--desktop bare|openbox|composited|all]...
 //
-// --open-large alone measures only the opening of those very large pictures.
+// --open-large alone measures only the opening of those very large pictures. Each --desktop is a whole run of its
+// own on its own X servers; several are then compared.
 #include <unistd.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "allocator_tuning.h"
+#include "desktop.h"
 #include "large_open.h"
 #include "processes.h"
 #include "report.h"
@@ -33,12 +38,12 @@ const std::vector<PictureSize> kSizes = {{1920, 1080}, kPhotoSize, {8000, 6000}}
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: e2e_latency PATH/TO/workbench [--repetitions N (>= 5)] [--size WxH]... [--open-large WxH]... "
-                 "[--keep]\n");
+                 "[--keep] [--desktop bare|openbox|composited|all]...\n");
     std::exit(2);
 }
 
 void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
-    XServer server(options.workDir + "/xvfb.log");
+    XServer server(options.workDir + "/xvfb.log", options.desktop);
     Screen screen(server.Name());
     if (screen.Width() != 1920 || screen.Height() != 1080) throw std::runtime_error("the X screen is not 1920 x 1080");
     for (const PictureSize& size : sizes) {
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     StopOnSignal();
     RunOptions options;
     std::vector<PictureSize> sizes, largeSizes;
+    std::vector<DesktopKind> desktops;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -78,6 +84,17 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2 || size.width <= 0 || size.height <= 0)
                 PrintUsage();
             largeSizes.push_back(size);
+        } else if (arg == "--desktop" && i + 1 < argc) {
+            const std::string name = argv[++i];
+            std::vector<DesktopKind> named;
+            if (name == "all")
+                named = {DesktopKind::kBare, DesktopKind::kOpenbox, DesktopKind::kComposited};
+            else if (const std::optional<DesktopKind> kind = DesktopNamed(name))
+                named = {*kind};
+            else
+                PrintUsage();
+            for (DesktopKind kind : named)
+                if (std::find(desktops.begin(), desktops.end(), kind) == desktops.end()) desktops.push_back(kind);
         } else if (arg == "--keep") {
             keep = true;
         } else if (options.program.empty() && arg[0] != '-') {
@@ -92,6 +109,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (sizes.empty() && largeSizes.empty()) sizes = kSizes;
+    if (desktops.empty()) desktops = {DesktopKind::kBare};
 
     // As the program does at start-up, so that the library's own times are taken the same way.
     TuneAllocatorForImages();
@@ -101,21 +119,36 @@ int main(int argc, char** argv) {
     if (mkdtemp(dir) == nullptr) return 1;
     options.workDir = dir;
 
-    Results results;
+    std::vector<Results> runs;
     int status = 0;
     const auto start = Clock::now();
-    try {
-        if (!sizes.empty()) MeasureSizes(options, sizes, results);
-        if (!largeSizes.empty()) MeasureLargeOpens(options, largeSizes, results);
-    } catch (const Interrupted&) {
-        std::fprintf(stderr, "e2e_latency: interrupted\n");
-        status = 128 + InterruptingSignal();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "e2e_latency: %s\n", e.what());
-        status = 1;
+    for (DesktopKind desktop : desktops) {
+        RunOptions run = options;
+        run.desktop = desktop;
+        // Logs and pictures of each desktop apart, so that a kept run shows which one failed.
+        run.workDir = options.workDir + "/" + NameOf(desktop);
+        std::filesystem::create_directories(run.workDir);
+        runs.push_back(Results{});
+        Results& results = runs.back();
+        results.desktop = NameOf(desktop);
+        std::fprintf(stderr, "desktop: %s\n", results.desktop.c_str());
+        try {
+            if (!sizes.empty()) MeasureSizes(run, sizes, results);
+            if (!largeSizes.empty()) MeasureLargeOpens(run, largeSizes, results);
+        } catch (const Interrupted&) {
+            std::fprintf(stderr, "e2e_latency: interrupted\n");
+            status = 128 + InterruptingSignal();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "e2e_latency: %s: %s\n", results.desktop.c_str(), e.what());
+            status = 1;
+        }
+        if (status != 0) break;
     }
-    if (!results.latencies.empty()) PrintTable(results, options.program);
-    if (!results.largeOpens.empty()) PrintLargeOpens(results, options.program);
+    for (const Results& results : runs) {
+        if (!results.latencies.empty()) PrintTable(results, options.program);
+        if (!results.largeOpens.empty()) PrintLargeOpens(results, options.program);
+    }
+    if (runs.size() > 1) PrintDesktopComparison(runs);
     if (status != 0) std::printf("\nINCOMPLETE: the run stopped early (see above)\n");
     std::printf("\nWhole run: %.0f s\n", MsBetween(start, Clock::now()) / 1000);
     std::fflush(stdout);

@@ -37,7 +37,8 @@ std::string CellMiB(long kb) { return Cell(kb < 0 ? -1 : static_cast<double>(kb)
 }  // namespace
 
 void PrintTable(const Results& results, const std::string& program) {
-    std::printf("\nKey press or click -> changed pixels on the screen, %s\n", program.c_str());
+    std::printf("\nKey press or click -> changed pixels on the screen, %s desktop, %s\n", results.desktop.c_str(),
+                program.c_str());
     std::printf("%-38s %-10s %7s %7s %7s %2s %7s %7s %7s  %s\n", "action", "size", "median", "min", "max", "n",
                 "changed", "cpu", "waited", "library work alone (median of 5)");
     for (const Latency& row : results.latencies) {
@@ -57,13 +58,15 @@ void PrintTable(const Results& results, const std::string& program) {
         "(ms, medians but for min and max. changed: until the watched pixel first changed at all; cpu: CPU time of\n"
         " the program until its result showed; waited: time it was ready to run but waited for a CPU, which load\n"
         " from other programs on the machine adds)\n");
+    for (const std::string& note : results.notes) std::printf("%s\n", note.c_str());
     std::printf("\nPeak resident memory (VmHWM)\n");
     for (const MemoryLine& line : results.memory)
         std::printf("  %-58s %8.1f MiB\n", line.what.c_str(), static_cast<double>(line.kb) / 1024.0);
 }
 
 void PrintLargeOpens(const Results& results, const std::string& program) {
-    std::printf("\nOpening a very large picture: Return in the file chooser -> ..., %s\n", program.c_str());
+    std::printf("\nOpening a very large picture: Return in the file chooser -> ..., %s desktop, %s\n",
+                results.desktop.c_str(), program.c_str());
     std::printf("(one open each, in a fresh workbench on a fresh Xvfb; flat-colour PNG)\n");
     std::printf("%-12s %9s %9s %9s %9s %9s %9s %9s\n", "size", "decode", "chooser", "shown", "stall", "prog cpu",
                 "waited", "Xvfb cpu");
@@ -93,6 +96,34 @@ void PrintLargeOpens(const Results& results, const std::string& program) {
         if (!row.smallWrong.empty())
             std::printf("%s: the %s opened after it is drawn wrong: %s\n", row.size.c_str(),
                         results.smallPicture.c_str(), row.smallWrong.c_str());
+}
+
+void PrintDesktopComparison(const std::vector<Results>& runs) {
+    std::printf("\nMedians by desktop, ms until the result showed (large opens: until shown)\n%-38s %-10s", "action",
+                "size");
+    for (const Results& run : runs) std::printf(" %10s", run.desktop.c_str());
+    std::printf("\n");
+    // Rows as the first run has them; a run that stopped early leaves dashes.
+    auto latency = [](const Results& run, const Latency& row) {
+        for (const Latency& other : run.latencies)
+            if (other.action == row.action && other.size == row.size) return Median(other.samples, &Sample::shown);
+        return -1.0;
+    };
+    for (const Latency& row : runs.front().latencies) {
+        std::printf("%-38s %-10s", row.action.c_str(), row.size.c_str());
+        for (const Results& run : runs) std::printf(" %s", Cell(latency(run, row), 10).c_str());
+        std::printf("\n");
+    }
+    auto largeOpen = [](const Results& run, const LargeOpen& row) {
+        for (const LargeOpen& other : run.largeOpens)
+            if (other.size == row.size) return other.shownMs;
+        return -1.0;
+    };
+    for (const LargeOpen& row : runs.front().largeOpens) {
+        std::printf("%-38s %-10s", "open a very large picture", row.size.c_str());
+        for (const Results& run : runs) std::printf(" %s", Cell(largeOpen(run, row), 10).c_str());
+        std::printf("\n");
+    }
 }
 
 }  // namespace e2e

@@ -42,8 +42,10 @@ struct LargeOpen {
 };
 
 struct Results {
+    std::string desktop;  // what ran on the X server besides the program
     std::vector<Latency> latencies;
     std::vector<MemoryLine> memory;
+    std::vector<std::string> notes;  // about rows of the table
     std::vector<LargeOpen> largeOpens;
     std::string smallPicture;  // what replaced each large one
 };
@@ -53,5 +55,7 @@ double Median(std::vector<double> values);
 double Median(const std::vector<Sample>& samples, double Sample::*field);
 void PrintTable(const Results& results, const std::string& program);
 void PrintLargeOpens(const Results& results, const std::string& program);
+// The medians of several runs side by side, one column a desktop.
+void PrintDesktopComparison(const std::vector<Results>& runs);
 
 }  // namespace e2e

@@ -78,6 +78,8 @@ void SizeRun::Slider() {
     WaitUntilShown(ProbeAt(at, *gray_), "undo's gray picture");
     workbench_->Command("b", {"Alt_L"});
     const XWindow sliderWindow = screen_.WaitForWindow("Slider");
+    // kSliderArea is where it asked to be; a window manager may place it elsewhere.
+    if (screen_.Outer(sliderWindow).Contains(OnScreen(at))) Fail("the slider window covers the watched pixel");
     workbench_->Focus(sliderWindow);
     std::vector<Sample> ms;
     for (int i = 0; i < options_.repetitions; ++i) {
@@ -145,15 +147,29 @@ void SizeRun::CheckSeen(const std::vector<Seen>& seen, const std::vector<Probe>&
     }
 }
 
+Shot SizeRun::StableScreen() {
+    // The program and the desktop may draw in steps with idle pauses between them (a resize under a window
+    // manager, a compositor catching up): the screen is drawn once it stays the same across a settle.
+    const Rect whole = {0, 0, screen_.Width(), screen_.Height()};
+    Shot last = screen_.Grab(whole);
+    WaitUntil(
+        [&] {
+            workbench_->Settle();
+            Shot now = screen_.Grab(whole);
+            const bool same = now.pixels == last.pixels;
+            last = std::move(now);
+            return same;
+        },
+        "the screen to stop changing", 30000);
+    return last;
+}
+
 Point SizeRun::LocateOnScreen(const wxImage& picture, const std::string& what, Shot* shot) {
     std::optional<Point> found;
     Shot grabbed;
-    WaitUntil(
-        [&] {
-            grabbed = screen_.Grab({0, 0, screen_.Width(), screen_.Height()});
-            return (found = Locate(grabbed, picture)).has_value();
-        },
-        what, 30000);
+    const auto start = Clock::now();
+    while (!(found = Locate(grabbed = StableScreen(), picture)).has_value())
+        if (MsBetween(start, Clock::now()) > 30000) Fail(what + " is not on the screen");
     if (shot != nullptr) *shot = std::move(grabbed);
     return *found;
 }
@@ -163,6 +179,11 @@ void SizeRun::Record(const std::string& action, const std::vector<Sample>& sampl
     results_.latencies.push_back({action, size_.Name(), samples, kernelMs, kernel});
     std::fprintf(stderr, "%s: %-38s median %8.1f ms\n", size_.Name().c_str(), action.c_str(),
                  Median(samples, &Sample::shown));
+}
+
+void SizeRun::Note(const std::string& message) {
+    results_.notes.push_back(size_.Name() + ": " + message);
+    std::fprintf(stderr, "%s: %s\n", size_.Name().c_str(), message.c_str());
 }
 
 void SizeRun::Fail(const std::string& message) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "pictures.h"
 #include "report.h"
 #include "workbench_driver.h"
@@ -20,6 +21,7 @@ struct RunOptions {
     std::string program;
     std::string workDir;
     int repetitions = 9;
+    DesktopKind desktop = DesktopKind::kBare;
 };
 
 class SizeRun {
@@ -61,11 +63,15 @@ private:
     Sample Measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what);
     // Fails unless every probe was seen.
     void CheckSeen(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what);
-    // Where the picture's (0, 0) is on the screen; the grab it was found in goes to *shot if given.
+    // The whole screen once it has stopped changing.
+    Shot StableScreen();
+    // Where the picture's (0, 0) is on the screen, once drawn; the grab it was found in goes to *shot if given.
     Point LocateOnScreen(const wxImage& picture, const std::string& what, Shot* shot = nullptr);
     void Record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
                 const std::string& kernel);
     [[noreturn]] void Fail(const std::string& message);
+    // Something the table's reader should know about this size's rows.
+    void Note(const std::string& message);
     void CloseResultWindows(const std::string& why);
 
     Screen& screen_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "edge_maps.h"
@@ -62,18 +63,21 @@ void SizeRun::EdgeTracer() {
     // Once untimed, to see where the result windows show their pictures and what is seen there without them.
     workbench_->Command("t", {"Alt_L"});
     screen_.WaitForWindow(kStrengthTitle);
-    const Rect angleWindow = screen_.Geometry(screen_.WaitForWindow(kAngleTitle));
+    const Rect angleWindow = screen_.Outer(screen_.WaitForWindow(kAngleTitle));
     workbench_->Settle();
-    const Point strengthOrigin = LocateOnScreen(*expected.strength, "the edge strength picture");
     const Point angleOrigin = LocateOnScreen(*expected.angle, "the edge angle picture");
-    const Shot shown = screen_.Grab({0, 0, screen_.Width(), screen_.Height()});
+    const Shot shown = StableScreen();
+    // A window manager may stack the angle window over all of the strength window's picture (openbox puts both,
+    // larger than the screen, at its top-left corner): the user then waits for the angle window only.
+    const std::optional<Point> strengthOrigin = Locate(shown, *expected.strength);
     CloseResultWindows("the result windows to close");
-    const Shot without = screen_.Grab({0, 0, screen_.Width(), screen_.Height()});
+    const Shot without = StableScreen();
 
     // A pixel of each picture where it is seen, with another colour there once the windows are gone.
-    auto pick = [&](const wxImage& picture, Point origin, int belowY) {
+    auto pick = [&](const wxImage& picture, Point origin, int belowY) -> std::optional<Probe> {
         Rect part = VisiblePart(origin, size_, screen_.Width(), screen_.Height());
         part.height = std::min(part.height, belowY - origin.y - part.y);
+        if (part.height <= 0) return std::nullopt;
         const Point p = PickPixel(part, [&](Point q) {
             const Point s = {origin.x + q.x, origin.y + q.y};
             const Rgb want = ColourAt(picture, q);
@@ -82,21 +86,29 @@ void SizeRun::EdgeTracer() {
         return Probe{{origin.x + p.x, origin.y + p.y}, ColourAt(picture, p)};
     };
     // The angle window opens below the strength window's top and covers the rest of it.
-    const Probe strength = pick(*expected.strength, strengthOrigin, angleWindow.y);
-    const Probe angle = pick(*expected.angle, angleOrigin, screen_.Height());
+    const std::optional<Probe> strength =
+        strengthOrigin ? pick(*expected.strength, *strengthOrigin, angleWindow.y) : std::nullopt;
+    const std::optional<Probe> angle = pick(*expected.angle, angleOrigin, screen_.Height());
+    if (!angle) Fail("the edge angle picture is not on the screen");
+    std::vector<Probe> probes = {*angle};
+    if (strength) probes.push_back(*strength);
 
     std::vector<Sample> strengthMs, angleMs;
     for (int i = 0; i < options_.repetitions; ++i) {
         workbench_->Ready();
-        const std::vector<Sample> ms =
-            Measure([&] { return screen_.PressKey("t", {"Alt_L"}); }, {strength, angle}, "Alt-T");
-        strengthMs.push_back(ms[0]);
-        angleMs.push_back(ms[1]);
+        const std::vector<Sample> ms = Measure([&] { return screen_.PressKey("t", {"Alt_L"}); }, probes, "Alt-T");
+        angleMs.push_back(ms[0]);
+        if (strength) strengthMs.push_back(ms[1]);
         workbench_->Settle();
         CloseResultWindows("the result windows to close");
     }
-    Record("Alt-T edge tracer: strength window", strengthMs, kernelMs, "gray, edge maps, both pictures");
-    Record("Alt-T edge tracer: angle window", angleMs, -1, "");
+    if (strength) {
+        Record("Alt-T edge tracer: strength window", strengthMs, kernelMs, "gray, edge maps, both pictures");
+        Record("Alt-T edge tracer: angle window", angleMs, -1, "");
+    } else {
+        Note("the edge strength window's picture is hidden under the angle window: only the angle window timed");
+        Record("Alt-T edge tracer: angle window", angleMs, kernelMs, "gray, edge maps, both pictures");
+    }
 }
 
 void SizeRun::EdgeFollower() {

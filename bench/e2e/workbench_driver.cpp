@@ -43,13 +43,19 @@ Workbench::~Workbench() {
 }
 
 void Workbench::Settle() {
-    if (!WaitQuiet({Pid(), server_.Pid()})) throw std::runtime_error("the program never came to rest");
+    std::vector<pid_t> pids = server_.Pids();
+    pids.push_back(Pid());
+    if (!WaitQuiet(pids)) throw std::runtime_error("the program never came to rest");
     if (!child_->Running()) throw std::runtime_error("the program ended");
 }
 
 void Workbench::Focus(XWindow window) {
     // A focus change restyles the window and repaints it: only when needed, and never inside a timing.
-    if (screen_.Focused() != window) screen_.Focus(window);
+    if (!screen_.HasFocus(window)) {
+        screen_.Focus(window);
+        // Keys sent before the focus arrives would go elsewhere and the action would time out as if unseen.
+        WaitUntil([&] { return screen_.HasFocus(window); }, "the keyboard focus", 10000);
+    }
     Settle();
 }
 
@@ -68,13 +74,13 @@ XWindow Workbench::StartOpen(const std::string& path) {
 }
 
 Clock::time_point Workbench::ConfirmOpen(XWindow chooser) {
-    if (screen_.Focused() != chooser) throw std::runtime_error("the file chooser lost the keyboard focus");
+    if (!screen_.HasFocus(chooser)) throw std::runtime_error("the file chooser lost the keyboard focus");
     return screen_.PressKey("Return");
 }
 
 Rect Workbench::Open(const std::string& path) {
     const XWindow chooser = StartOpen(path);
-    const Rect where = screen_.Geometry(chooser);
+    const Rect where = screen_.Outer(chooser);
     ConfirmOpen(chooser);
     WaitUntil([&] { return !screen_.IsMapped(chooser); }, "the file chooser to close");
     Settle();

@@ -43,7 +43,7 @@ public:
     // Return in the chooser; returns when it was pressed.
     Clock::time_point ConfirmOpen(XWindow chooser);
     // The whole open without timing, until the chooser has gone and all is settled; returns where the chooser
-    // was on the screen.
+    // was on the screen, with its frame.
     Rect Open(const std::string& path);
 
     // A click on the toolbar's undo tool (found on the screen by its picture), then the pointer parked.

@@ -20,7 +20,7 @@ std::string ToString(Rgb c) {
     return text;
 }
 
-XServer::XServer(const std::string& logPath) {
+XServer::XServer(const std::string& logPath, DesktopKind desktop) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     child_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
@@ -40,6 +40,16 @@ XServer::XServer(const std::string& logPath) {
     if (number.empty() || number[0] < '0' || number[0] > '9')
         throw std::runtime_error("Xvfb did not start (see " + logPath + ")");
     name_ = ":" + number.substr(0, number.find('\n'));
+    const std::string stem = logPath.size() > 4 && logPath.compare(logPath.size() - 4, 4, ".log") == 0
+                                 ? logPath.substr(0, logPath.size() - 4)
+                                 : logPath;
+    desktop_ = std::make_unique<Desktop>(desktop, name_, stem);
+}
+
+std::vector<pid_t> XServer::Pids() const {
+    std::vector<pid_t> pids = desktop_->Pids();
+    pids.insert(pids.begin(), Pid());
+    return pids;
 }
 
 Screen::Screen(const std::string& displayName) {
@@ -57,24 +67,51 @@ Screen::Screen(const std::string& displayName) {
 
 Screen::~Screen() { XCloseDisplay(display_); }
 
-XWindow Screen::Find(const std::string& title) {
-    // No window manager reparents windows here, so top-level windows are the root's children.
-    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+namespace {
+
+bool Viewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool HasTitle(Display* display, Window window, const std::string& title) {
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || name == nullptr) return false;
+    const bool same = title == name;
+    XFree(name);
+    return same;
+}
+
+// Children bottom to top; empty if the window has gone.
+std::vector<Window> ChildrenOf(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    // Last child first: the topmost of several windows with one title.
-    for (unsigned int i = count; i-- > 0 && found == 0;) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-        char* name = nullptr;
-        if (XFetchName(display_, children[i], &name) && name != nullptr) {
-            if (title == name) found = children[i];
-            XFree(name);
-        }
-    }
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return {};
+    std::vector<Window> list(children, children + count);
     if (children != nullptr) XFree(children);
-    return found;
+    return list;
+}
+
+// A viewable window with this title among window and its descendants down to depth levels, 0 if none.
+Window FindIn(Display* display, Window window, const std::string& title, int depth) {
+    if (!Viewable(display, window)) return 0;
+    if (HasTitle(display, window, title)) return window;
+    if (depth == 0) return 0;
+    const std::vector<Window> children = ChildrenOf(display, window);
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (Window found = FindIn(display, *child, title, depth - 1)) return found;
+    return 0;
+}
+
+}  // namespace
+
+XWindow Screen::Find(const std::string& title) {
+    // Without a window manager top-level windows are the root's children; a reparenting one puts each inside a
+    // frame of its own windows, a level or two down. Last child first: the topmost of several with one title.
+    const std::vector<Window> children = ChildrenOf(display_, DefaultRootWindow(display_));
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (Window found = FindIn(display_, *child, title, 3)) return found;
+    return 0;
 }
 
 XWindow Screen::WaitForWindow(const std::string& title, int timeoutMs) {
@@ -102,16 +139,55 @@ Rect Screen::Geometry(XWindow window) {
     return {x, y, attributes.width, attributes.height};
 }
 
+Rect Screen::Outer(XWindow window) {
+    const Window root = DefaultRootWindow(display_);
+    Window top = window;
+    for (;;) {
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, top, &r, &parent, &children, &count)) return {};
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, top, &attributes)) return {};
+    const int border = attributes.border_width;
+    return {attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border};
+}
+
 void Screen::Focus(XWindow window) {
-    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    if (XGetSelectionOwner(display_, XInternAtom(display_, "WM_S0", False)) == None) {
+        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+        XSync(display_, False);
+        return;
+    }
+    // A window manager would take back a focus set behind its back; it is asked, as a taskbar asks it.
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: granted whatever the time stamp
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display_, False);
 }
 
-XWindow Screen::Focused() {
-    Window window = 0;
+bool Screen::HasFocus(XWindow window) {
+    Window focus = 0;
     int revert = 0;
-    XGetInputFocus(display_, &window, &revert);
-    return window;
+    XGetInputFocus(display_, &focus, &revert);
+    const Window root = DefaultRootWindow(display_);
+    while (focus != None && focus != PointerRoot && focus != root) {
+        if (focus == window) return true;
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, focus, &r, &parent, &children, &count)) return false;
+        if (children != nullptr) XFree(children);
+        focus = parent;
+    }
+    return false;
 }
 
 void Screen::RequestClose(XWindow window) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "processes.h"
 
 typedef struct _XDisplay Display;
@@ -37,17 +38,22 @@ struct Rect {
     bool Contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
 };
 
-// Xvfb on a display number it picks itself, 1920 x 1080 x 24, reachable through its local socket only.
+// Xvfb on a display number it picks itself, 1920 x 1080 x 24, reachable through its local socket only, with the
+// desktop's managers running on it.
 class XServer {
 public:
-    explicit XServer(const std::string& logPath);
+    explicit XServer(const std::string& logPath, DesktopKind desktop = DesktopKind::kBare);
     const std::string& Name() const { return name_; }
     pid_t Pid() const { return child_->Pid(); }
+    // Xvfb's and the managers': everything that works for the screen besides the program.
+    std::vector<pid_t> Pids() const;
     Child& ChildProcess() { return *child_; }
 
 private:
     std::string name_;
     std::unique_ptr<Child> child_;
+    // Declared after child_, so that it stops before Xvfb.
+    std::unique_ptr<Desktop> desktop_;
 };
 
 // A grab of part of the screen.
@@ -80,15 +86,21 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // A mapped top-level window with this title, 0 if none.
+    // A mapped top-level window with this title, 0 if none; under a window manager, the client window inside
+    // its frame.
     XWindow Find(const std::string& title);
     // Waits for it; throws on timeout.
     XWindow WaitForWindow(const std::string& title, int timeoutMs = 30000);
     bool IsMapped(XWindow window);
+    // The window's own area on the screen (inside any frame).
     Rect Geometry(XWindow window);
-    // Gives the window the keyboard focus, as a window manager would on a click in it.
+    // The area of the top-level window that holds it: its frame under a window manager.
+    Rect Outer(XWindow window);
+    // Asks for the keyboard focus to go to the window: from the window manager if one runs (it may take a while),
+    // else directly, as a window manager would on a click in it.
     void Focus(XWindow window);
-    XWindow Focused();
+    // Whether the keyboard focus is on the window or inside it (a toolkit may focus a child of its own).
+    bool HasFocus(XWindow window);
     // Asks the window to close, as its close box does.
     void RequestClose(XWindow window);
 
