@@ -133,7 +133,8 @@ std::string Unescape(std::string_view s)
     auto octal = [&](std::size_t at) { return at < s.size() && s[at] >= '0' && s[at] <= '7'; };
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-            out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+            out +=
+                static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
             i += 3;
         } else {
             out += s[i];
@@ -333,8 +334,9 @@ std::int64_t AvailableBytes(const FileReader& read, const ProcessLimits& limits)
 {
     const std::optional<std::string> meminfo = read("/proc/meminfo");
     const std::optional<std::string> status = read("/proc/self/status");
-    return MinKnown(MinKnown(meminfo ? FromMeminfo(*meminfo) : kUnknown, FromCgroups(read)),
-                    FromProcessLimits(status ? std::string_view(*status) : std::string_view(), limits));
+    return MinKnown(
+        MinKnown(meminfo ? FromMeminfo(*meminfo) : kUnknown, FromCgroups(read)),
+        FromProcessLimits(status ? std::string_view(*status) : std::string_view(), limits));
 }
 
 std::int64_t SystemAvailableBytes()

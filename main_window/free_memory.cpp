@@ -1,7 +1,6 @@
 #include "free_memory.h"
 
-#include <wx/utils.h>
-
+#include "available_memory.h"
 #include "memory_budget.h"
 
 namespace main_window {
@@ -13,8 +12,7 @@ std::int64_t FreeMemoryBytes()
 {
     if (g_testFreeBytes != kSystemFreeMemory)
         return g_testFreeBytes;
-    const wxMemorySize bytes = wxGetFreeMemory();
-    return bytes < 0 ? -1 : static_cast<std::int64_t>(bytes.GetValue());
+    return available_memory::SystemAvailableBytes();
 }
 
 bool MemoryFor(std::int64_t needed)

@@ -1,5 +1,5 @@
-// The memory the machine can give now, as the toolkit reports it, and the
-// check every command that grows with the image makes before it starts.
+// The memory the machine can give now, and the check every command that grows
+// with the image makes before it starts.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,9 @@
 
 namespace main_window {
 
-// wxGetFreeMemory() in bytes; -1 when the system does not say.
+// What the kernel can give this process now, in bytes
+// (available_memory::SystemAvailableBytes: the page cache counts as free,
+// cgroup and rlimit caps apply); -1 when the system does not say.
 std::int64_t FreeMemoryBytes();
 
 // Whether `needed` bytes fit in what the machine can give now (see

@@ -154,7 +154,7 @@ TEST(AvailableMemory, MeminfoGivesMemAvailableOrWhatOldKernelsCanFree)
         {"overflowing once in bytes", "MemAvailable: 9007199254740992 kB\n", kUnknown},
         {"a key that only starts alike", "MemAvailableSoon: 5 kB\nMemFree: 1 kB\n", kUnknown},
         {"empty", "", kUnknown},
-        {"garbage", std::string("\x7f" "ELF\0\0\1", 7), kUnknown},
+        {"garbage", std::string("\177ELF\0\0\1", 7), kUnknown},
     };
     for (const auto& row : rows)
         EXPECT_EQ(FromMeminfo(row.text), row.want) << row.name;
@@ -190,8 +190,9 @@ TEST(AvailableMemory, CgroupsCapByTheSmallestHeadroomUpToTheirRoot)
            "rw,nsdelegate\n"},
           {v2 + "/memory.max", "4294967296\n"},
           {v2 + "/memory.current", "1610612736\n"},
-          {v2 + "/memory.stat", "anon 805306368\nfile 805306368\nactive_file 268435456\n"
-                                "inactive_file 536870912\nslab 1024\n"}},
+          {v2 + "/memory.stat",
+           "anon 805306368\nfile 805306368\nactive_file 268435456\n"
+           "inactive_file 536870912\nslab 1024\n"}},
          4 * kGiB - 1 * kGiB},
         {"v2 without memory.stat: limit less usage",
          {{"/proc/self/cgroup", "0::/\n"},
@@ -291,13 +292,15 @@ TEST(AvailableMemory, CgroupsCapByTheSmallestHeadroomUpToTheirRoot)
 }
 
 // A status of a process that has mapped 1 GiB, 300 MiB of it data.
-constexpr char kStatus[] = "Name:\tworkbench\nUmask:\t0022\nState:\tR (running)\n"
-                           "VmPeak:\t 1100000 kB\nVmSize:\t 1048576 kB\nVmLck:\t       0 kB\n"
-                           "VmRSS:\t  204800 kB\nVmData:\t  307200 kB\nVmStk:\t     132 kB\n"
-                           "Threads:\t4\n";
+constexpr char kStatus[] =
+    "Name:\tworkbench\nUmask:\t0022\nState:\tR (running)\n"
+    "VmPeak:\t 1100000 kB\nVmSize:\t 1048576 kB\nVmLck:\t       0 kB\n"
+    "VmRSS:\t  204800 kB\nVmData:\t  307200 kB\nVmStk:\t     132 kB\n"
+    "Threads:\t4\n";
 // AddressSanitizer's shadow: terabytes mapped, with no limit set.
-constexpr char kSanitizerStatus[] = "Name:\tworkbench\nVmSize:\t21474926244 kB\n"
-                                    "VmData:\t21474861932 kB\n";
+constexpr char kSanitizerStatus[] =
+    "Name:\tworkbench\nVmSize:\t21474926244 kB\n"
+    "VmData:\t21474861932 kB\n";
 
 TEST(AvailableMemory, ProcessLimitsLeaveTheLimitLessWhatIsMapped)
 {

@@ -1,9 +1,12 @@
 // A memory shortage for GUI tests of both programs: either the program is
 // told that the machine has almost nothing free (its estimate refuses), or
-// every block as large as a picture fails for real (address_limit.h).
+// every block as large as a picture fails for real (address_limit.h) while the
+// program is told that memory abounds, so that its estimate, which counts the
+// lowered address-space limit too, lets the command reach the failure.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "display.h"
 #include "free_memory.h"
 #include "main_window_fixture.h"
+#include "memory_budget.h"
 
 namespace gui_test {
 
@@ -32,11 +36,13 @@ class Shortfall {
 public:
     Shortfall(Shortage kind, std::size_t pictureBytes)
     {
-        if (kind == Shortage::Estimate)
+        if (kind == Shortage::Estimate) {
             main_window::SetFreeMemoryForTesting(1 << 20);
-        else
+        } else {
+            main_window::SetFreeMemoryForTesting(kPlentyOfMemory);
             limit_ =
                 std::make_unique<test_memory::AddressSpaceLimit>(pictureBytes, pictureBytes / 2);
+        }
     }
     ~Shortfall() { main_window::SetFreeMemoryForTesting(main_window::kSystemFreeMemory); }
     Shortfall(const Shortfall&) = delete;
@@ -44,6 +50,7 @@ public:
     bool IsOk() const { return !limit_ || limit_->Active(); }
 
 private:
+    static constexpr std::int64_t kPlentyOfMemory = std::int64_t{1} << 40;
     std::unique_ptr<test_memory::AddressSpaceLimit> limit_;
 };
 
@@ -147,6 +154,10 @@ protected:
         {
             Shortfall shortfall(shortage, kPictureBytes);
             ASSERT_TRUE(shortfall.IsOk()) << "the address-space limit was refused";
+            if (shortage == Shortage::Allocation) {
+                ASSERT_TRUE(main_window::MemoryFor(kPictureBytes))
+                    << "the estimate would refuse before the allocation fails";
+            }
             wxTEST_DIALOG(
                 {
                     command();
@@ -183,13 +194,20 @@ protected:
         wxImage* master = f->masterImage;
         const std::string title = S(f->GetTitle());
         std::unique_ptr<Shortfall> shortfall;
-        wxTEST_DIALOG(
-            this->Run(wxID_OPEN),
-            ExpectOpenThenShortage(
-                otherPath,
-                [&] { shortfall = std::make_unique<Shortfall>(shortage, kPictureBytes); }),
-            FailedToOpenBox(f));
+        bool estimateFits = false;
+        wxTEST_DIALOG(this->Run(wxID_OPEN),
+                      ExpectOpenThenShortage(
+                          otherPath,
+                          [&] {
+                              shortfall = std::make_unique<Shortfall>(shortage, kPictureBytes);
+                              estimateFits =
+                                  main_window::MemoryFor(memory_budget::OpenBytes(kWidth, kHeight));
+                          }),
+                      FailedToOpenBox(f));
         ASSERT_TRUE(shortfall && shortfall->IsOk());
+        if (shortage == Shortage::Allocation) {
+            EXPECT_TRUE(estimateFits) << "the estimate refused before the allocation failed";
+        }
         shortfall.reset();
         EXPECT_EQ(f->pImage, nullptr);
         EXPECT_EQ(f->masterImage, master);
