@@ -10,3 +10,8 @@ if(NOT TARGET wx::wx)
   target_compile_options(wx::wx INTERFACE ${_wx_cxx_flags})
   target_link_libraries(wx::wx INTERFACE ${wxWidgets_LIBRARIES})
 endif()
+
+# GTK itself, under the toolkit: the windows hand it regions to repaint and
+# ask whether the screen is composited, which wxWidgets does not offer.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)

@@ -1,12 +1,16 @@
 #include "display.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include <wx/dc.h>
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/window.h>
+
+#include <gtk/gtk.h>
 
 namespace main_window {
 namespace {
@@ -91,16 +95,179 @@ wxRect PaintRect(const wxWindow* window, const wxRect& visible)
     return window->GetUpdateRegion().GetBox().Intersect(visible);
 }
 
-bool RefreshVisible(wxWindow* window, bool eraseBackground, const wxRect* rect)
+wxBEGIN_EVENT_TABLE(DrawnArea, wxEvtHandler)
+    EVT_PAINT(DrawnArea::OnPaint)
+    EVT_MOVE(DrawnArea::OnMove)
+    EVT_SIZE(DrawnArea::OnSize)
+wxEND_EVENT_TABLE()
+
+DrawnArea::DrawnArea(wxWindow* window) : window_(window)
 {
-    wxRect area = VisibleClientRect(window);
-    if (rect != nullptr)
-        area.Intersect(*rect);
+    lastSize_ = DrawingSize();
+    window_->PushEventHandler(this);
+    // wxGTK sends no event when screens are added, removed or resized.
+    if (GdkScreen* screen = gdk_screen_get_default()) {
+        monitorsSignal_ = g_signal_connect(screen, "monitors-changed",
+                                           G_CALLBACK(RevealOnScreensChanged), this);
+        sizeSignal_ =
+            g_signal_connect(screen, "size-changed", G_CALLBACK(RevealOnScreensChanged), this);
+    }
+}
+
+DrawnArea::~DrawnArea()
+{
+    if (GdkScreen* screen = gdk_screen_get_default()) {
+        if (monitorsSignal_ != 0)
+            g_signal_handler_disconnect(screen, monitorsSignal_);
+        if (sizeSignal_ != 0)
+            g_signal_handler_disconnect(screen, sizeSignal_);
+    }
+    window_->PopEventHandler();
+}
+
+bool DrawnArea::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    const wxRect changed = rect != nullptr ? *rect : wxRect(wxPoint(0, 0), window_->GetClientSize());
+    // Nowhere is the old drawing current any more, on screen or off it.
+    drawn_.Subtract(changed);
+    askedAsShown_.Subtract(changed);
+    const wxRect area = VisibleClientRect(window_).Intersect(changed);
     if (area.IsEmpty())
         return false;
+    asked_.Union(area);
     // The base class's Refresh invalidates just the rect.
-    window->wxWindow::Refresh(eraseBackground, &area);
+    window_->wxWindow::Refresh(eraseBackground, &area);
     return true;
+}
+
+void DrawnArea::RefreshAsShown(const wxRegion& region)
+{
+    const wxRect visible = VisibleClientRect(window_);
+    // What cannot be seen now is put back when it comes into view.
+    wxRegion hidden(region);
+    hidden.Subtract(visible);
+    drawn_.Subtract(hidden);
+    wxRegion seen(region);
+    seen.Intersect(visible);
+    if (seen.IsEmpty())
+        return;
+    wxRegion fresh(seen);
+    fresh.Subtract(asked_);  // a new drawing asked for there stays one
+    askedAsShown_.Union(fresh);
+    asked_.Union(seen);
+    Invalidate(seen);
+}
+
+void DrawnArea::RevealUncovered()
+{
+    // The whole client area is repainted after a size change anyway; and
+    // without a compositor the X server sends exposes itself.
+    if (sizeChangePending_ || !ScreenIsComposited())
+        return;
+    wxRegion missing(VisibleClientRect(window_));
+    missing.Subtract(drawn_);
+    missing.Subtract(asked_);
+    if (missing.IsEmpty())
+        return;
+    askedAsShown_.Union(missing);
+    asked_.Union(missing);
+    Invalidate(missing);
+}
+
+void DrawnArea::Invalidate(const wxRegion& region)
+{
+    // wxWindow::Refresh takes one rectangle; a path's pixels are thousands.
+    GdkWindow* drawing = window_->GTKGetDrawingWindow();
+    if (drawing != nullptr && !region.IsEmpty())
+        gdk_window_invalidate_region(drawing, region.GetRegion(), TRUE);
+}
+
+wxSize DrawnArea::DrawingSize() const
+{
+    GdkWindow* drawing = window_->GTKGetDrawingWindow();
+    if (drawing == nullptr)
+        return wxSize();
+    return wxSize(gdk_window_get_width(drawing), gdk_window_get_height(drawing));
+}
+
+bool DrawnArea::ScreenIsComposited() const
+{
+    GtkWidget* widget = window_->GetHandle();
+    GdkScreen* screen = widget != nullptr ? gtk_widget_get_screen(widget) : gdk_screen_get_default();
+    return screen != nullptr && gdk_screen_is_composited(screen);
+}
+
+void DrawnArea::RevealOnScreensChanged(GdkScreen*, void* area)
+{
+    static_cast<DrawnArea*>(area)->RevealUncovered();
+}
+
+void DrawnArea::OnPaint(wxPaintEvent& event)
+{
+    // wxGTK reports only the box of what is repainted, while the drawing is
+    // clipped to the exact region: a paint only puts back what was shown if
+    // its box lies within what was asked for that way and meets nothing asked
+    // for a new drawing.
+    const wxRect box = window_->GetUpdateRegion().GetBox();
+    wxRegion newDrawing(asked_);
+    newDrawing.Subtract(askedAsShown_);
+    newDrawing.Intersect(box);
+    paintsAsShown_ =
+        !box.IsEmpty() && askedAsShown_.GetBox().Contains(box) && newDrawing.IsEmpty();
+    asked_.Subtract(box);
+    askedAsShown_.Subtract(box);
+    sizeChangePending_ = false;
+    drawn_.Union(box.Intersect(VisibleClientRect(window_)));
+    event.Skip();
+}
+
+void DrawnArea::OnMove(wxMoveEvent& event)
+{
+    event.Skip();
+    RevealUncovered();
+}
+
+void DrawnArea::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The drawing window's real size: wxGTK also reports sizes it asked for
+    // and the window manager or GTK did not give.
+    const wxSize size = DrawingSize();
+    if (size == lastSize_)
+        return;
+    lastSize_ = size;
+    // A new size gives the window new contents, which the toolkit repaints.
+    drawn_.Clear();
+    askedAsShown_.Clear();
+    sizeChangePending_ = true;
+}
+
+wxRegion PixelRegion(std::vector<wxPoint> points)
+{
+    std::sort(points.begin(), points.end(), [](const wxPoint& a, const wxPoint& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    std::vector<wxRegion> parts;
+    for (std::size_t i = 0; i < points.size();) {
+        std::size_t end = i + 1;
+        while (end < points.size() && points[end].y == points[i].y &&
+               points[end].x <= points[end - 1].x + 1)
+            ++end;
+        parts.emplace_back(points[i].x, points[i].y, points[end - 1].x - points[i].x + 1, 1);
+        i = end;
+    }
+    // Pairwise, so that no union grows with the whole path: a region union
+    // costs the rectangles of both sides.
+    while (parts.size() > 1) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < parts.size(); i += 2) {
+            if (i + 1 < parts.size())
+                parts[i].Union(parts[i + 1]);
+            parts[kept++] = parts[i];
+        }
+        parts.resize(kept);
+    }
+    return parts.empty() ? wxRegion() : parts.front();
 }
 
 void BitmapCache::Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, const wxRect& visible,

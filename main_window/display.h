@@ -10,11 +10,16 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/region.h>
+
+#include <vector>
 
 class wxDC;
 class wxImage;
 class wxWindow;
+typedef struct _GdkScreen GdkScreen;
 
 namespace main_window {
 
@@ -33,10 +38,66 @@ wxRect VisibleClientRect(const wxWindow* window);
 // update region's box, cut to visible (VisibleClientRect).
 wxRect PaintRect(const wxWindow* window, const wxRect& visible);
 
-// Asks for a repaint of the part of rect (the whole client area if null) that
-// can be seen; false if none of it can. A frame's own Refresh on wxGTK
-// repaints the whole frame, whatever rect it is given.
-bool RefreshVisible(wxWindow* window, bool eraseBackground, const wxRect* rect = nullptr);
+// What of one window's client area shows its current drawing, and the
+// repaints that keep it whole on every desktop. A compositing manager keeps a
+// window's whole contents and sends no expose when a move brings a part of it
+// onto a screen; since the windows draw only their on-screen part, such a part
+// would stay blank or stale. So when a window on a composited screen moves, or
+// the screens change, the parts that come into view and were not drawn since
+// they last changed are repainted, as an expose would on a bare X server.
+//
+// It is the window's first event handler (pushed by the constructor, popped
+// by the destructor): it watches paints, moves and size changes and passes
+// every event on to the window.
+class DrawnArea : public wxEvtHandler {
+public:
+    explicit DrawnArea(wxWindow* window);
+    ~DrawnArea() override;
+    DrawnArea(const DrawnArea&) = delete;
+    DrawnArea& operator=(const DrawnArea&) = delete;
+
+    // The drawing changes in rect (the whole client area if null): asks for a
+    // repaint of the part of it that can be seen; false if none can. A
+    // frame's own Refresh on wxGTK repaints the whole frame, whatever rect it
+    // is given.
+    bool Refresh(bool eraseBackground, const wxRect* rect = nullptr);
+    // Asks for a repaint of exactly region's visible pixels that only puts
+    // back what the window showed there, with whatever the window has added
+    // since (see PaintsAsShown).
+    void RefreshAsShown(const wxRegion& region);
+    // Whether the paint now running was asked for only to put back what the
+    // window showed (parts brought into view, RefreshAsShown); such a paint
+    // must not start anything a new repaint does.
+    bool PaintsAsShown() const { return paintsAsShown_; }
+
+    // Repaints what can be seen now and was not drawn since it last changed,
+    // on a composited screen. Called on moves and screen changes.
+    void RevealUncovered();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMove(wxMoveEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void Invalidate(const wxRegion& region);
+    bool ScreenIsComposited() const;
+    wxSize DrawingSize() const;
+    static void RevealOnScreensChanged(GdkScreen* screen, void* area);
+
+    wxWindow* window_;
+    wxRegion drawn_;         // shows the current drawing (client coordinates)
+    wxRegion asked_;         // asked for and not painted yet
+    wxRegion askedAsShown_;  // the part of asked_ that only puts back what was shown
+    bool paintsAsShown_ = false;
+    wxSize lastSize_;
+    bool sizeChangePending_ = false;
+    unsigned long monitorsSignal_ = 0;
+    unsigned long sizeSignal_ = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The pixels at points, as a region.
+wxRegion PixelRegion(std::vector<wxPoint> points);
 
 // The screen bitmap of the part of one image that was last visible, reused by
 // later repaints that need no other part. The owner calls Invalidate()

@@ -91,7 +91,7 @@ void MyFrame::OnToGray(wxCommandEvent&)
 
 void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    main_window::RefreshVisible(this, eraseBackground, rect);
+    drawnArea_.Refresh(eraseBackground, rect);
 }
 
 void MyFrame::OnPaint(wxPaintEvent& event)

@@ -19,7 +19,7 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Repaints only what can be seen of the client area (main_window::RefreshVisible).
+    // Repaints only what can be seen of the client area (main_window::DrawnArea).
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Lowpass (101) and undo (108).
     void OnFilter(wxCommandEvent& event);
@@ -33,6 +33,8 @@ private:
     void ReplaceShownImage(wxImage* next);
 
     main_window::BitmapCache shownBitmap_;
+    // Last, so it is the first to go: it leaves the window's handler stack.
+    main_window::DrawnArea drawnArea_{this};
 
     wxDECLARE_EVENT_TABLE();
 };

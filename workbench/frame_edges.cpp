@@ -2,6 +2,7 @@
 #include <wx/dcclient.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "command_ids.h"
 #include "display.h"
 #include "edge_maps.h"
 #include "edge_walk.h"
@@ -51,14 +53,20 @@ void MyFrame::OnLButton(wxMouseEvent& event)
         main_window::ShowNotEnoughMemory(this);
         return;
     }
-    std::vector<edge_walk::Pixel> path;
+    std::vector<wxPoint> drawn;  // where the path's pixels are shown
+    wxRegion pixels;
     bool failed = false;
     try {
         std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(width) * height]);
         wxImage2grayBuffer(pImage, gray.get());
-        path = edge_walk::WalkEdge(gray.get(), width, height, startX, startY);
+        const std::vector<edge_walk::Pixel> path =
+            edge_walk::WalkEdge(gray.get(), width, height, startX, startY);
+        drawn.reserve(path.size());
+        for (const edge_walk::Pixel& pixel : path)
+            drawn.emplace_back(origin.x + pixel.x, origin.y + pixel.y);
+        pixels = main_window::PixelRegion(drawn);
         // Room for the new path now: a reserve that fails leaves the overlay as it was.
-        followerPath_.reserve(followerPath_.size() + path.size());
+        followerPath_.reserve(followerPath_.size() + drawn.size());
     } catch (const std::bad_alloc&) {
         failed = true;
     }
@@ -67,25 +75,17 @@ void MyFrame::OnLButton(wxMouseEvent& event)
         return;
     }
     // A repaint already on its way removes the path as soon as it is drawn.
-    if (path.empty() || fullRepaintPending_)
+    if (drawn.empty() || fullRepaintPending_)
         return;
 
     // The paths pile up over what is on screen until a repaint for any other
-    // cause; only the new path's box is repainted.
-    wxRect box(origin.x + path.front().x, origin.y + path.front().y, 1, 1);
-    for (const edge_walk::Pixel& pixel : path) {
-        const wxPoint at(origin.x + pixel.x, origin.y + pixel.y);
-        followerPath_.push_back(at);
-        box.Union(wxRect(at, wxSize(1, 1)));
-    }
-    followerPaintPending_ = true;
-    followerBox_.Union(box);
-    main_window::RefreshVisible(this, false, &box);
+    // cause; only the new path's own pixels are repainted.
+    followerPath_.insert(followerPath_.end(), drawn.begin(), drawn.end());
+    drawnArea_.RefreshAsShown(pixels);
 }
 
-void MyFrame::PaintFollowerOverlay(wxPaintDC& dc)
+void MyFrame::PaintAsShown(wxPaintDC& dc)
 {
-    // What the last full repaint put here, then every path since.
     if (pImage != nullptr) {
         if (previewOnScreen_ && bImage != nullptr)
             main_window::ShowImageOnce(this, dc, *bImage);
@@ -99,6 +99,14 @@ void MyFrame::PaintFollowerOverlay(wxPaintDC& dc)
     for (const wxPoint& at : followerPath_)
         if (paint.Contains(at))
             dc.DrawPoint(at);
+}
+
+void MyFrame::SwitchOffRefusedTracer()
+{
+    bET = false;
+    // A menu click has already toggled the item's mark; it must say the mode.
+    GetMenuBar()->Check(ID_EDGE_TRACER, false);
+    main_window::ShowNotEnoughMemory(this);
 }
 
 void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
@@ -116,8 +124,7 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
     const int width = pImage->GetWidth();
     const int height = pImage->GetHeight();
     if (!main_window::MemoryFor(memory_budget::EdgeTracerBytes(width, height))) {
-        bET = false;
-        main_window::ShowNotEnoughMemory(this);
+        SwitchOffRefusedTracer();
         return;
     }
 
@@ -157,8 +164,7 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
             frame2->Destroy();
         if (frame3 != nullptr)
             frame3->Destroy();
-        bET = false;
-        main_window::ShowNotEnoughMemory(this);
+        SwitchOffRefusedTracer();
         return;
     }
 

@@ -159,9 +159,7 @@ void MyFrame::OnToGray(wxCommandEvent&)
 
 void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    followerPaintPending_ = false;
-    fullRepaintPending_ =
-        main_window::RefreshVisible(this, eraseBackground, rect) || fullRepaintPending_;
+    fullRepaintPending_ = drawnArea_.Refresh(eraseBackground, rect) || fullRepaintPending_;
 }
 
 void MyFrame::NoteClientSizeAsked(const wxSize& size)
@@ -176,15 +174,12 @@ void MyFrame::NoteClientSizeAsked(const wxSize& size)
 
 void MyFrame::OnPaint(wxPaintEvent& event)
 {
-    // A repaint that only the follower asked for adds its paths over what is
-    // on screen; any other cause (an expose merged in) repaints in full.
-    const bool overlayOnly =
-        followerPaintPending_ && followerBox_.Contains(GetUpdateRegion().GetBox());
-    followerPaintPending_ = false;
-    followerBox_ = wxRect();
-    if (overlayOnly) {
+    // A repaint that only puts back what was shown (a follower path's pixels,
+    // parts a move brought into view) starts nothing; any other cause (an
+    // expose merged in) repaints in full.
+    if (drawnArea_.PaintsAsShown()) {
         wxPaintDC dc(this);
-        PaintFollowerOverlay(dc);
+        PaintAsShown(dc);
         return;
     }
     followerPath_.clear();

@@ -36,7 +36,7 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Repaints only what can be seen of the client area (see main_window::RefreshVisible);
+    // Repaints only what can be seen of the client area (see main_window::DrawnArea);
     // a repaint asked for here also removes the edge follower's paths.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // frame_filters.cpp
@@ -99,10 +99,13 @@ private:
     };
     static void DrawOutline(wxPaintDC& dc, const DrawnOutline& outline);
 
-    // The edge follower's overlay (frame_edges.cpp): paths of the clicks since
-    // the last full repaint, drawn by a repaint that adds only them over what
-    // is on screen.
-    void PaintFollowerOverlay(wxPaintDC& dc);
+    // What the last full repaint drew (picture or threshold preview, polygon
+    // outline) and the edge follower's paths since (frame_edges.cpp): a paint
+    // that only puts back what was shown, for a new path's pixels or parts
+    // a move brought into view.
+    void PaintAsShown(wxPaintDC& dc);
+    // The edge tracer refused for want of memory: its mode and menu mark off.
+    void SwitchOffRefusedTracer();
 
     // Every slider window this frame opened and that is still alive; the
     // destructor closes them so none can call back into a destroyed frame.
@@ -114,11 +117,12 @@ private:
     DrawnOutline drawnOutline_;
     bool previewOnScreen_ = false;       // the last full repaint drew bImage
     std::vector<wxPoint> followerPath_;  // drawing coordinates
-    bool followerPaintPending_ = false;  // the next repaint only adds follower paths
-    wxRect followerBox_;                 // what the follower asked to repaint
     bool fullRepaintPending_ = false;    // asked for (Refresh, a new client size), not yet painted
     wxSize clientSizeAsked_;             // by the last repaint that showed an image
     void NoteClientSizeAsked(const wxSize& size);
+
+    // Last, so it is the first to go: it leaves the window's handler stack.
+    main_window::DrawnArea drawnArea_{this};
 
     wxDECLARE_EVENT_TABLE();
 };

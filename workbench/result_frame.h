@@ -25,6 +25,8 @@ public:
 
 private:
     main_window::BitmapCache bitmap_;  // screen bitmap of what is visible of YMpImage
+    // Last, so it is the first to go: it leaves the window's handler stack.
+    main_window::DrawnArea drawnArea_{this};
 
     wxDECLARE_EVENT_TABLE();
 };

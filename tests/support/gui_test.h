@@ -34,6 +34,9 @@ namespace gui_test {
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
 // Pumps pending events once (no waiting).
 void Pump();
+// Waits until the toolkit has run one more frame of window: whatever was
+// asked to be repainted before the call has been painted. Asks for no repaint.
+bool WaitForNextFrame(wxWindow* window);
 
 // ---- modal dialogs ------------------------------------------------------
 class GtestModalHook : public wxTestingModalHook {

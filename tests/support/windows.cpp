@@ -8,6 +8,8 @@
 #include "gui_test.h"
 #include "shared_command_ids.h"
 
+#include <gtk/gtk.h>
+
 namespace gui_test {
 
 void Pump()
@@ -168,6 +170,17 @@ LogCapture::~LogCapture()
 void LogCapture::DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&)
 {
     messages_.push_back(msg.utf8_string());  // every level, debug included
+}
+
+bool WaitForNextFrame(wxWindow* window)
+{
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(window->GetHandle());
+    if (clock == nullptr)
+        return false;
+    const gint64 before = gdk_frame_clock_get_frame_counter(clock);
+    // A frame runs its layout and then paints whatever is invalid.
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+    return WaitFor([&] { return gdk_frame_clock_get_frame_counter(clock) > before; });
 }
 
 }  // namespace gui_test

@@ -29,6 +29,12 @@ Pixels Column(int x, int fromY, int toY)
     return pixels;
 }
 
+Pixels operator+(Pixels a, const Pixels& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
 std::string Describe(const Pixels& pixels)
 {
     std::string text;
@@ -91,6 +97,18 @@ private:
     int presses_ = 0;
 };
 
+// The path of a walk from (x, y) on picture.
+Pixels WalkOf(const wxImage& picture, int x, int y)
+{
+    std::vector<int> gray(static_cast<size_t>(picture.GetWidth()) * picture.GetHeight());
+    wxImage2grayBuffer(&picture, gray.data());
+    Pixels path;
+    for (const edge_walk::Pixel& p :
+         edge_walk::WalkEdge(gray.data(), picture.GetWidth(), picture.GetHeight(), x, y))
+        path.insert({p.x, p.y});
+    return path;
+}
+
 // 160 x 120, columns x < 80 at `left` and the others at `right`.
 wxImage VerticalStep(int left, int right)
 {
@@ -112,6 +130,7 @@ TEST_F(EdgeFollowerTest, ModeTogglesAndItsRepaintWipesThePath)
     EXPECT_EQ(DrawnOver(step, {}), "");
     Settle();
     ClickPixel(79, 40);
+    ASSERT_TRUE(gui_test::WaitForNextFrame(frame));
     EXPECT_EQ(Describe(RedPixels()), "none") << "mode off: the click draws nothing";
 }
 
@@ -193,6 +212,7 @@ TEST_F(EdgeFollowerTest, ClicksOutsideTheBandOrTheImageStartNoWalk)
     const wxPoint starts[] = {{1, 60}, {60, 118}, {-5, 70}, {90, -3}, {165, 50}};
     for (const wxPoint& start : starts) {
         ClickPixel(start.x, start.y);
+        ASSERT_TRUE(gui_test::WaitForNextFrame(frame));
         EXPECT_EQ(Describe(RedPixels()), "none") << start.x << "," << start.y;
     }
     // The corner of the band is the first pixel; on a flat picture the walk
@@ -215,6 +235,48 @@ TEST_F(EdgeFollowerTest, WalksTheImageOnShowNotTheThresholdPreview)
     Settle();
     ClickPixel(80, 60);
     EXPECT_EQ(DrawnOver(flat, Column(80, 60, 2)), "");
+}
+
+TEST_F(EdgeFollowerTest, AClickChangesNoPixelButThoseOfItsPath)
+{
+    // A bright disc with a dark square inside: the disc's path runs round a
+    // box that holds the square's path. What may be on screen when the user
+    // clicks stays there: an earlier path, after a partial repaint (an
+    // expose) that a later repaint would not know of, and a threshold preview.
+    const wxImage picture = GrayPicture(160, 120, [](int x, int y) {
+        if (std::abs(x - 80) <= 6 && std::abs(y - 60) <= 6)
+            return 30;
+        return (x - 80) * (x - 80) + (y - 60) * (y - 60) <= 30 * 30 ? 220 : 30;
+    });
+    Show(picture);
+    Run(ID_EDGE_FOLLOWER);
+    Settle();
+    const Pixels square = WalkOf(picture, 74, 60);
+    const Pixels disc = WalkOf(picture, 110, 60);
+    ASSERT_GT(disc.size(), 150u);
+    ClickPixel(74, 60);
+    ASSERT_EQ(DrawnOver(picture, square), "");
+    const wxRect exposed(origin + wxPoint(2, 2), wxSize(20, 20));
+    frame->wxWindow::Refresh(false, &exposed);  // as the X server asks
+    ASSERT_TRUE(gui_test::WaitForNextFrame(frame));
+    ClickPixel(110, 60);
+    EXPECT_EQ(DrawnOver(picture, square + disc), "") << "the earlier path must stay";
+
+    const wxImage flat = Plain(160, 120, 90);
+    frame->bImage = new wxImage(flat);
+    frame->bBin = true;
+    frame->Refresh(true);
+    ASSERT_EQ(gui_test::WaitUntilDrawn(frame, flat, origin), "");
+    frame->wxWindow::Refresh(false, &exposed);
+    ASSERT_TRUE(gui_test::WaitForNextFrame(frame));
+    // Elsewhere on the disc: a second click on the same spot would be a
+    // double click.
+    const Pixels otherSide = WalkOf(picture, 50, 60);
+    ASSERT_GT(otherSide.size(), 150u);
+    ClickPixel(50, 60);
+    wxImage seen = flat.Copy();
+    seen.Paste(picture.GetSubImage(wxRect(2, 2, 20, 20)), 2, 2);  // the expose drew the picture
+    EXPECT_EQ(DrawnOver(seen, otherSide), "") << "the preview must stay";
 }
 
 TEST_F(EdgeFollowerTest, ClickWithoutImageIsReported)

@@ -11,6 +11,7 @@
 #include "command_ids.h"
 #include "gui_test.h"
 #include "image_processor.h"
+#include "memory_shortage.h"
 #include "mouse_tools_fixture.h"
 #include "result_frame.h"
 
@@ -237,6 +238,36 @@ TEST_F(EdgeTracerTest, WithoutImageItRefusesYetStaysSwitchedOn)
     EXPECT_EQ(ResultWindows().size(), 2u);
     EXPECT_NE(frame->pEdgeStrength, nullptr);
     EXPECT_NE(frame->pAngle, nullptr);
+}
+
+TEST_F(EdgeTracerTest, RefusedForMemoryThroughTheMenuItsMarkGoesOffWithTheMode)
+{
+    Show(Plain(120, 120, 50));
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_EDGE_TRACER);
+    ASSERT_NE(item, nullptr);
+    // Alt-T reaches the command through the menu item, which toggles its mark.
+    int refusals = 0;
+    {
+        main_window::SetFreeMemoryForTesting(1 << 20);
+        wxTEST_DIALOG(
+            {
+                frame->Raise();
+                gui_test::PressKey('t', wxMOD_ALT);
+                EXPECT_TRUE(gui_test::WaitFor([&] { return refusals > 0; }));
+            },
+            gui_test::ExpectNoMemoryBox(frame, &refusals));
+        main_window::SetFreeMemoryForTesting(main_window::kSystemFreeMemory);
+    }
+    EXPECT_FALSE(frame->bET);
+    EXPECT_FALSE(item->IsChecked()) << "the mark must say the mode";
+    EXPECT_TRUE(ResultWindows().empty());
+
+    // The next Alt-T switches it on and traces, mark and mode together.
+    frame->Raise();
+    gui_test::PressKey('t', wxMOD_ALT);
+    EXPECT_TRUE(gui_test::WaitFor([&] { return ResultWindows().size() == 2; }));
+    EXPECT_TRUE(frame->bET);
+    EXPECT_TRUE(item->IsChecked());
 }
 
 TEST_F(EdgeTracerTest, ResultWindowsOutliveTheMainWindowWithTheirMenusAndAbout)

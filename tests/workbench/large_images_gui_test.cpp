@@ -31,6 +31,17 @@ wxImage GrabScreen(wxWindow* window, const wxRect& rect)
     return image;
 }
 
+// The root window's area in window's client coordinates, cut to its client area.
+wxRect ScreenInClient(wxWindow* window)
+{
+    Display* display = static_cast<Display*>(wxGetX11Display());
+    XWindowAttributes root;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    wxRect screen(0, 0, root.width, root.height);
+    screen.Offset(-window->ClientToScreen(wxPoint(0, 0)));
+    return screen.Intersect(wxRect(window->GetClientSize()));
+}
+
 std::string DifferenceOnScreen(wxWindow* window, const wxRect& rect, const wxImage& want)
 {
     const wxImage got = GrabScreen(window, rect);
@@ -69,8 +80,9 @@ TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
     GUI_WAIT_FOR(frame->GetClientSize() == main_window::DisplayClientSize(c.width, c.height));
 
     // What can be seen: the window's background, and the picture wherever it
-    // reaches the screen (its top-left corner may lie beyond it).
-    const wxRect visible = main_window::VisibleClientRect(frame);
+    // reaches the screen (its top-left corner may lie beyond it). The screen
+    // is the X server's root window, not what the program takes it for.
+    wxRect visible = ScreenInClient(frame);
     ASSERT_FALSE(visible.IsEmpty());
     const wxColour background = frame->GetBackgroundColour();
     wxImage want(visible.width, visible.height);
