@@ -46,7 +46,8 @@ struct ProcessLimits {
 
 // What the process's own limits leave, from /proc/self/status: RLIMIT_AS less
 // VmSize, RLIMIT_DATA less VmData. A limit whose use cannot be read caps at
-// the limit itself.
+// the limit itself. AddressSanitizer maps terabytes of shadow, so it runs only
+// without these limits, and its huge VmSize then caps nothing.
 std::int64_t FromProcessLimits(std::string_view status, const ProcessLimits& limits);
 
 // The smallest of the three figures that are known; kUnknown if none is.
