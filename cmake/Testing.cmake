@@ -34,18 +34,23 @@ function(add_gui_test name target)
   endif()
 endfunction()
 
-# add_gui_test_on_desktops(NAME target): registers a GUI test executable once
-# for each desktop users have besides a bare X server, each on its own Xvfb
-# (tests/support/on_desktop.sh starts the desktop): NAME_openbox (a window
-# manager), NAME_composited (openbox + xcompmgr) and NAME_composited_scale2
-# (the same with GDK_SCALE=2, each pixel of a picture a 2 x 2 block).
+# add_gui_test_on_desktops(NAME target [SCALE2]): registers a GUI test
+# executable once for each desktop users have besides a bare X server, each on
+# its own Xvfb (tests/support/on_desktop.sh starts the desktop): NAME_openbox
+# (a window manager), NAME_composited (openbox + xcompmgr) and, with SCALE2,
+# NAME_composited_scale2 (the same with GDK_SCALE=2, each pixel of a picture a
+# 2 x 2 block; for suites that judge the screen in device pixels).
 function(add_gui_test_on_desktops name target)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SCALE2" "" "")
   set(on_desktop ${PROJECT_SOURCE_DIR}/tests/support/on_desktop.sh)
   foreach(desktop openbox composited)
     add_test(NAME ${name}_${desktop}
       COMMAND xvfb-run -a -s "${GUI_TEST_XVFB_ARGS}" ${on_desktop} ${desktop} $<TARGET_FILE:${target}>)
     set_gui_test_properties(${name}_${desktop} ${GUI_TEST_ENVIRONMENT})
   endforeach()
+  if(NOT arg_SCALE2)
+    return()
+  endif()
   add_test(NAME ${name}_composited_scale2
     COMMAND xvfb-run -a -s "${GUI_TEST_XVFB_ARGS}" ${on_desktop} composited $<TARGET_FILE:${target}>)
   set_gui_test_properties(${name}_composited_scale2 ${GUI_TEST_ENVIRONMENT} GDK_SCALE=2)

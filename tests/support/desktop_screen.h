@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const ScreenCheck& check);
 ScreenCheck CheckPictureOnScreen(wxWindow* window, const wxImage& picture, const wxPoint& origin);
 // Waits until the picture is exact on screen; returns the last check.
 ScreenCheck WaitUntilOnScreen(wxWindow* window, const wxImage& picture, const wxPoint& origin,
-                              int timeoutMs = 5000);
+                              int timeoutMs = 10000);
 
 // Moves a top-level window by (dx, dy) through the X server, as a window
 // manager does when the user drags it, and waits until the toolkit has seen

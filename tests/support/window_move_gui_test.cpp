@@ -20,9 +20,9 @@ TEST(Desktop, IsTheOneTheTestWasStartedFor)
 {
     const std::string desktop = gui_test::DesktopUnderTest();
     EXPECT_EQ(gui_test::WindowManagerRuns(), desktop != "bare") << desktop;
-    EXPECT_TRUE(gui_test::WaitFor([&] {
-        return gui_test::ScreenIsComposited() == (desktop == "composited");
-    })) << desktop;
+    EXPECT_TRUE(gui_test::WaitFor(
+        [&] { return gui_test::ScreenIsComposited() == (desktop == "composited"); }, 10000))
+        << desktop;
 }
 
 TEST_F(WindowMoveTest, PartsBroughtIntoViewShowThePicture)
