@@ -1,5 +1,6 @@
 #include "memory_budget.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace memory_budget {
@@ -38,9 +39,14 @@ constexpr std::int64_t kInt = sizeof(int);
 
 }  // namespace
 
-std::int64_t OpenBytes(std::int64_t width, std::int64_t height)
+std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned)
 {
-    return PerPixel(width, height, kRgb + 1 + 4);
+    const std::int64_t reading = PerPixel(width, height, kRgb + 1 + 4);
+    if (!turned)
+        return reading;
+    // The turn starts once the reader has freed its buffer: the decoded
+    // picture and the upright one, each RGB and alpha, are held together.
+    return std::max(reading, PerPixel(width, height, 2 * (kRgb + 1)));
 }
 
 std::int64_t FilterBytes(std::int64_t width, std::int64_t height)

@@ -12,8 +12,9 @@ namespace memory_budget {
 
 // File -> Open of a picture whose header claims w x h: the RGB picture, its
 // alpha, and the reader's own whole-picture buffer (TIFF's RGBA raster, PNG's
-// rows, GIF's palette indices).
-std::int64_t OpenBytes(std::int64_t width, std::int64_t height);
+// rows, GIF's palette indices). `turned`: the picture is then turned upright
+// into a second one (its orientation tag), both counted at their peak.
+std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned = false);
 // Lowpass, Enhance, Sobel, Median, Minimum, Maximum and undo: one RGB result.
 std::int64_t FilterBytes(std::int64_t width, std::int64_t height);
 // Add of an image of qWidth x qHeight to one of width x height: one RGB
