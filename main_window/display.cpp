@@ -15,6 +15,16 @@
 namespace main_window {
 namespace {
 long conversionCount = 0;
+wxSize testScreenSize = wxDefaultSize;
+
+// A part of the rest of a repaint where places are unknown: converted and
+// drawn within one frame, so input waits little between parts.
+constexpr long kProgressivePartPixels = 1 << 21;
+
+bool PlacesKnown()
+{
+    return wxGetDisplayInfo().type == wxDisplayX11;
+}
 
 int Spacing(int extent)
 {
@@ -83,11 +93,30 @@ wxPoint DisplayOrigin(int w, int h)
 wxRect VisibleClientRect(const wxWindow* window)
 {
     const wxRect client(wxPoint(0, 0), window->GetClientSize());
-    if (wxGetDisplayInfo().type != wxDisplayX11)
+    if (!PlacesKnown())
         return client;
     wxRect screens = ScreensRect();
     screens.Offset(-window->ClientToScreen(wxPoint(0, 0)));
     return client.Intersect(screens);
+}
+
+wxRect FirstShownRect(const wxWindow* window)
+{
+    if (PlacesKnown())
+        return VisibleClientRect(window);
+    wxSize screen = testScreenSize;
+    if (screen == wxDefaultSize) {
+        const int index = wxDisplay::GetFromWindow(window);
+        screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index))
+                     .GetGeometry()
+                     .GetSize();
+    }
+    return wxRect(window->GetClientSize()).Intersect(wxRect(screen));
+}
+
+void SetScreenSizeForTesting(const wxSize& size)
+{
+    testScreenSize = size;
 }
 
 wxRect PaintRect(const wxWindow* window, const wxRect& visible)
@@ -131,9 +160,18 @@ bool DrawnArea::Refresh(bool eraseBackground, const wxRect* rect)
     // Nowhere is the old drawing current any more, on screen or off it.
     drawn_.Subtract(changed);
     askedAsShown_.Subtract(changed);
-    const wxRect area = VisibleClientRect(window_).Intersect(changed);
+    progressive_.Subtract(changed);
+    wxRect area = VisibleClientRect(window_).Intersect(changed);
     if (area.IsEmpty())
         return false;
+    if (!PlacesKnown()) {
+        const wxRect first = FirstShownRect(window_).Intersect(area);
+        if (!first.IsEmpty()) {
+            progressive_.Union(area);
+            progressive_.Subtract(first);
+            area = first;
+        }
+    }
     asked_.Union(area);
     // The base class's Refresh invalidates just the rect.
     window_->wxWindow::Refresh(eraseBackground, &area);
@@ -151,11 +189,30 @@ void DrawnArea::RefreshAsShown(const wxRegion& region)
     seen.Intersect(visible);
     if (seen.IsEmpty())
         return;
-    wxRegion fresh(seen);
+    AskAsShown(seen);
+}
+
+void DrawnArea::AskAsShown(const wxRegion& region)
+{
+    wxRegion fresh(region);
     fresh.Subtract(asked_);  // a new drawing asked for there stays one
     askedAsShown_.Union(fresh);
-    asked_.Union(seen);
-    Invalidate(seen);
+    asked_.Union(region);
+    Invalidate(region);
+}
+
+void DrawnArea::ContinueProgressively()
+{
+    // One part a frame, and only once what was asked before is painted.
+    if (progressive_.IsEmpty() || !asked_.IsEmpty())
+        return;
+    const wxRect rest = progressive_.GetBox();
+    const int rows = static_cast<int>(
+        std::max<long>(1, kProgressivePartPixels / std::max(1, rest.width)));
+    wxRegion part(progressive_);
+    part.Intersect(wxRect(rest.x, rest.y, rest.width, std::min(rows, rest.height)));
+    progressive_.Subtract(part);
+    AskAsShown(part);
 }
 
 void DrawnArea::RevealUncovered()
@@ -169,9 +226,7 @@ void DrawnArea::RevealUncovered()
     missing.Subtract(asked_);
     if (missing.IsEmpty())
         return;
-    askedAsShown_.Union(missing);
-    asked_.Union(missing);
-    Invalidate(missing);
+    AskAsShown(missing);
 }
 
 void DrawnArea::Invalidate(const wxRegion& region)
@@ -218,6 +273,8 @@ void DrawnArea::OnPaint(wxPaintEvent& event)
     askedAsShown_.Subtract(box);
     sizeChangePending_ = false;
     drawn_.Union(box.Intersect(VisibleClientRect(window_)));
+    // Asked for now, it is painted in the next frame.
+    ContinueProgressively();
     event.Skip();
 }
 
@@ -239,6 +296,7 @@ void DrawnArea::OnSize(wxSizeEvent& event)
     // A new size gives the window new contents, which the toolkit repaints.
     drawn_.Clear();
     askedAsShown_.Clear();
+    progressive_.Clear();
     sizeChangePending_ = true;
 }
 
@@ -270,14 +328,21 @@ wxRegion PixelRegion(std::vector<wxPoint> points)
     return parts.empty() ? wxRegion() : parts.front();
 }
 
-void BitmapCache::Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, const wxRect& visible,
+void BitmapCache::Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, const wxRect& kept,
                        const wxRect& paint)
 {
     const wxRect wanted = ImagePart(image, origin, paint);
     if (wanted.IsEmpty())
         return;
     if (!valid_ || !part_.Contains(wanted)) {
-        part_ = ImagePart(image, origin, visible).Union(wanted);
+        const wxRect keep = ImagePart(image, origin, kept);
+        if (!keep.Contains(wanted)) {
+            // Beyond what is kept (the rest of a progressive repaint): drawn
+            // once, so the memory a repaint holds stays screen-sized.
+            DrawPart(dc, Convert(image, wanted), wanted, wanted, origin);
+            return;
+        }
+        part_ = keep;
         bitmap_ = Convert(image, part_);
         valid_ = true;
     }
@@ -299,8 +364,8 @@ void ShowImage(wxWindow* window, wxDC& dc, const wxImage& image, BitmapCache& ca
 {
     SetDisplayClientSize(window, image);
     const wxPoint origin = DisplayOrigin(image.GetWidth(), image.GetHeight());
-    const wxRect visible = VisibleClientRect(window);
-    cache.Draw(dc, image, origin, visible, PaintRect(window, visible));
+    cache.Draw(dc, image, origin, FirstShownRect(window),
+               PaintRect(window, VisibleClientRect(window)));
 }
 
 void ShowImageOnce(wxWindow* window, wxDC& dc, const wxImage& image)

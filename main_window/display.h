@@ -34,6 +34,14 @@ wxPoint DisplayOrigin(int w, int h);
 // may show any part of a window and asks for no repaint when it moves one),
 // the whole client area.
 wxRect VisibleClientRect(const wxWindow* window);
+// The part of the client area that a repaint draws first and the display
+// keeps converted: where the toolkit can place windows, VisibleClientRect;
+// where it cannot (Wayland), a screen-sized part at the client area's
+// top-left corner, which compositors place in view; the rest follows a part
+// at a time (see DrawnArea).
+wxRect FirstShownRect(const wxWindow* window);
+// For tests: FirstShownRect takes screens to be size (wxDefaultSize: as they are).
+void SetScreenSizeForTesting(const wxSize& size);
 // The part of the client area that a paint of window must draw now: its
 // update region's box, cut to visible (VisibleClientRect).
 wxRect PaintRect(const wxWindow* window, const wxRect& visible);
@@ -45,6 +53,11 @@ wxRect PaintRect(const wxWindow* window, const wxRect& visible);
 // would stay blank or stale. So when a window on a composited screen moves, or
 // the screens change, the parts that come into view and were not drawn since
 // they last changed are repainted, as an expose would on a bare X server.
+//
+// Where windows' places are unknown (Wayland) the whole client area must be
+// right, so a repaint draws FirstShownRect first and then the rest, a part a
+// frame, as repaints that put back what was shown: input is handled between
+// the parts, and a new change starts over.
 //
 // It is the window's first event handler (pushed by the constructor, popped
 // by the destructor): it watches paints, moves and size changes and passes
@@ -79,6 +92,8 @@ private:
     void OnMove(wxMoveEvent& event);
     void OnSize(wxSizeEvent& event);
     void Invalidate(const wxRegion& region);
+    void AskAsShown(const wxRegion& region);
+    void ContinueProgressively();
     bool ScreenIsComposited() const;
     wxSize DrawingSize() const;
     static void RevealOnScreensChanged(GdkScreen* screen, void* area);
@@ -87,6 +102,7 @@ private:
     wxRegion drawn_;         // shows the current drawing (client coordinates)
     wxRegion asked_;         // asked for and not painted yet
     wxRegion askedAsShown_;  // the part of asked_ that only puts back what was shown
+    wxRegion progressive_;   // still to be painted after the first part (Wayland)
     bool paintsAsShown_ = false;
     wxSize lastSize_;
     bool sizeChangePending_ = false;
@@ -106,9 +122,10 @@ wxRegion PixelRegion(std::vector<wxPoint> points);
 class BitmapCache {
 public:
     // Draws image with its top-left corner at origin, only where it meets
-    // paint (client coordinates); converts only the part of the image that
-    // meets visible, and only if that part has not been converted already.
-    void Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, const wxRect& visible,
+    // paint (client coordinates). The part of the image that meets kept is
+    // converted once and kept for later repaints; a paint beyond it converts
+    // just what it draws and keeps nothing.
+    void Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, const wxRect& kept,
               const wxRect& paint);
     void Invalidate();
 

@@ -65,6 +65,6 @@ void YMFrame::OnYMPaint(wxPaintEvent&)
     const wxSize size(YMpImage->GetWidth(), YMpImage->GetHeight());
     if (GetClientSize() != size)
         SetClientSize(size);
-    const wxRect visible = main_window::VisibleClientRect(this);
-    bitmap_.Draw(dc, *YMpImage, wxPoint(0, 0), visible, main_window::PaintRect(this, visible));
+    bitmap_.Draw(dc, *YMpImage, wxPoint(0, 0), main_window::FirstShownRect(this),
+                 main_window::PaintRect(this, main_window::VisibleClientRect(this)));
 }

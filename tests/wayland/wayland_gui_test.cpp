@@ -209,6 +209,57 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     EXPECT_EQ(WaitUntilOnScreen(sobel), "");
 }
 
+// Where a window's place is unknown, a repaint draws a screen-sized part at
+// the client area's top-left corner first and the rest a part a frame. The
+// program is told the screen is 300 x 200 so that the whole client area of a
+// 600 x 400 picture, painted in parts, can be judged on the real screen.
+class ProgressiveRepaintTest : public WaylandWorkbenchTest {
+protected:
+    void SetUp() override
+    {
+        main_window::SetScreenSizeForTesting(wxSize(300, 200));
+        WaylandWorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Open(gui_test::WriteImage(large, dir.Path("large.png"), wxBITMAP_TYPE_PNG));
+        ASSERT_NE(frame->pImage, nullptr);
+        ASSERT_TRUE(gui_test::WaitFor(
+            [&] {
+                at = wayland_test::Find(Screen(), large);
+                return at != wxDefaultPosition;
+            },
+            kScreenTimeoutMs))
+            << "the 600 x 400 picture is nowhere on the screen";
+    }
+    void TearDown() override
+    {
+        main_window::SetScreenSizeForTesting(wxDefaultSize);
+        WaylandWorkbenchTest::TearDown();
+    }
+    const wxImage large = gui_test::MakePattern(600, 400, 4);
+};
+
+TEST_F(ProgressiveRepaintTest, ACommandsResultCoversTheWholeClientArea)
+{
+    const wxImage want = gui_test::Apply(SobelEdge, large);
+    UpdateBoxes boxes(frame);
+    Command(ID_SOBEL);
+    EXPECT_EQ(WaitUntilOnScreen(want), "");
+    // First the part at the top-left corner, then the rest in more repaints.
+    ASSERT_GE(boxes.Count(), 2u);
+    EXPECT_EQ(Describe(boxes.At(0)), Describe(wxRect(0, 0, 300, 200)));
+}
+
+TEST_F(ProgressiveRepaintTest, ASecondCommandBeforeTheFirstIsPaintedEndsWithItsPicture)
+{
+    const wxImage sobel = gui_test::Apply(SobelEdge, large);
+    const wxImage want = gui_test::Apply(LowPass, sobel);
+    UpdateBoxes boxes(frame);
+    Command(ID_SOBEL);  // returns after the first part is painted
+    Run(ID_LOWPASS);
+    EXPECT_EQ(WaitUntilOnScreen(want), "");
+}
+
 TEST_F(WaylandWorkbenchTest, CloseTakesTheWindowOffTheScreen)
 {
     paints.reset();
