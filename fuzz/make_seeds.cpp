@@ -1,5 +1,5 @@
 // Writes the seed corpora: make_seeds DIR writes DIR/header, DIR/open (the
-// image seeds) and DIR/tools, one file a seed.
+// image seeds), DIR/tools and DIR/exif, one file a seed.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -38,7 +38,8 @@ int main(int argc, char** argv)
     mkdir(dir.c_str(), 0755);
     const std::vector<fuzz_seeds::Seed> images = fuzz_seeds::ImageSeeds();
     if (!WriteAll(dir + "/header", images) || !WriteAll(dir + "/open", images) ||
-        !WriteAll(dir + "/tools", fuzz_seeds::ToolSeeds())) {
+        !WriteAll(dir + "/tools", fuzz_seeds::ToolSeeds()) ||
+        !WriteAll(dir + "/exif", fuzz_seeds::ExifSeeds())) {
         std::perror(dir.c_str());
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "exif_bytes.h"
 #include "hostile_files.h"
 
 namespace fuzz_seeds {
@@ -100,6 +101,52 @@ std::vector<Seed> ToolSeeds()
         {"polygon-square", Bytes("\x02\x01\x05", 3) + square},
         {"polygon-extreme", Bytes("\x02\x01\x0a", 3) + extreme},
     };
+}
+
+std::vector<Seed> ExifSeeds()
+{
+    using exif_bytes::ExifSegment;
+    using exif_bytes::ExifTiff;
+    using exif_bytes::InsertAt;
+    using exif_bytes::Number;
+    using exif_bytes::OrientationEntry;
+    using exif_bytes::Tiff;
+    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
+        wxInitAllImageHandlers();
+    wxLogNull quiet;
+    const Bytes jpeg = hostile_files::Encode(hostile_files::Paletted(16, 8), wxBITMAP_TYPE_JPEG);
+    const Bytes pixels(48, '\x60');
+    std::vector<Seed> seeds;
+    for (bool little : {true, false}) {
+        const std::string order = little ? "ii-" : "mm-";
+        for (unsigned value = 0; value <= 9; ++value) {
+            const std::string v = std::to_string(value);
+            seeds.push_back({"jpeg-" + order + v, InsertAt(jpeg, 2, ExifSegment(ExifTiff(little, value)))});
+            seeds.push_back({"tiff-" + order + v, Tiff(little, {OrientationEntry(little, value)}, pixels)});
+        }
+        const Bytes six = ExifSegment(ExifTiff(little, 6));
+        seeds.push_back({"jpeg-after-jfif-" + order + "6", InsertAt(jpeg, exif_bytes::AfterJfif(jpeg), six)});
+        seeds.push_back({"bigtiff-" + order + "8", Tiff(little, {OrientationEntry(little, 8)}, pixels, true)});
+        seeds.push_back({"jpeg-bigtiff-" + order + "5",
+                         InsertAt(jpeg, 2, ExifSegment(Tiff(little, {OrientationEntry(little, 5)}, {}, true)))});
+
+        // Damaged: the directory past the end, more entries than there are,
+        // a LONG value, two values, the segment cut short.
+        Bytes past = ExifTiff(little, 6);
+        past.replace(4, 4, Number(little, past.size() + 100, 4));
+        seeds.push_back({"jpeg-directory-past-end-" + order, InsertAt(jpeg, 2, ExifSegment(past))});
+        Bytes many = ExifTiff(little, 6);
+        many.replace(8, 2, Number(little, 300, 2));
+        seeds.push_back({"jpeg-count-past-end-" + order, InsertAt(jpeg, 2, ExifSegment(many))});
+        seeds.push_back({"jpeg-long-" + order,
+                         InsertAt(jpeg, 2, ExifSegment(Tiff(little, {{274, 4, 1, Number(little, 6, 4)}})))});
+        seeds.push_back({"tiff-count-2-" + order,
+                         Tiff(little, {{274, 3, 2, Number(little, 6, 2) + Number(little, 6, 2)}}, pixels)});
+        Bytes cut = ExifSegment(ExifTiff(little, 3));
+        cut.replace(2, 2, Number(false, cut.size() + 40, 2));
+        seeds.push_back({"jpeg-segment-cut-" + order, InsertAt(jpeg, 2, cut)});
+    }
+    return seeds;
 }
 
 }  // namespace fuzz_seeds

@@ -21,4 +21,9 @@ std::vector<Seed> ImageSeeds();
 // Inputs of the tools target (see tools_fuzzer.cpp for their layout).
 std::vector<Seed> ToolSeeds();
 
+// Orientation tags for the exif target: JPEG content and TIFF files holding
+// every value in both byte orders, and damaged ones. Registers the toolkit's
+// writers if none are.
+std::vector<Seed> ExifSeeds();
+
 }  // namespace fuzz_seeds

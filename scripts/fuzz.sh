@@ -4,7 +4,7 @@
 # from its seed corpus, the inputs kept from past findings and what earlier
 # runs added (build/fuzz/corpus/). Prints "N targets, M executions, K findings"
 # and exits non-zero on any finding; the inputs are in build/fuzz/findings/.
-# Names after SECONDS (header, open, tools) run only those targets.
+# Names after SECONDS (header, open, tools, exif) run only those targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 shift $(($# > 0 ? 1 : 0))
-targets=(header open tools)
+targets=(header open tools exif)
 [[ $# -eq 0 ]] || targets=("$@")
 
 bash scripts/bootstrap.sh --fuzz
@@ -41,8 +41,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$found"
   inputs=("$corpus" "$build/seeds/$target")
   [[ -d fuzz/regressions/$target ]] && inputs+=("fuzz/regressions/$target")
-  extra=()
-  [[ $target == tools ]] || extra=(-dict=fuzz/image.dict)
+  case $target in
+    tools) extra=() ;;
+    exif) extra=(-dict=fuzz/exif.dict) ;;
+    *) extra=(-dict=fuzz/image.dict) ;;
+  esac
   echo "== $target: $seconds s"
   status=0
   nice -n 19 "$build/${target}_fuzzer" "${options[@]}" "${extra[@]}" -artifact_prefix="$found/" \

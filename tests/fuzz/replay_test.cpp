@@ -52,8 +52,10 @@ protected:
 
 TEST_F(Replay, SeedCorpus)
 {
-    const std::vector<fuzz_seeds::Seed> seeds =
-        std::string(FUZZ_TARGET) == "tools" ? fuzz_seeds::ToolSeeds() : fuzz_seeds::ImageSeeds();
+    const std::string target = FUZZ_TARGET;
+    const std::vector<fuzz_seeds::Seed> seeds = target == "tools"  ? fuzz_seeds::ToolSeeds()
+                                                : target == "exif" ? fuzz_seeds::ExifSeeds()
+                                                                   : fuzz_seeds::ImageSeeds();
     ASSERT_GT(seeds.size(), 5u);
     for (const fuzz_seeds::Seed& seed : seeds) {
         SCOPED_TRACE(seed.name);
@@ -63,8 +65,8 @@ TEST_F(Replay, SeedCorpus)
 
 TEST_F(Replay, KeptFindings)
 {
-    // FUZZ_REGRESSIONS: folders separated by ';' (the header reader also takes
-    // the open procedure's files).
+    // FUZZ_REGRESSIONS: folders separated by ';' (the header and orientation
+    // readers also take the open procedure's files).
     std::vector<std::string> files;
     std::string folders = FUZZ_REGRESSIONS;
     for (std::size_t end; !folders.empty(); folders.erase(0, end + 1)) {
