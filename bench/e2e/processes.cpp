@@ -150,6 +150,12 @@ long StatusKb(pid_t pid, const std::string& field) {
 
 }  // namespace
 
+std::string ProcessName(pid_t pid) {
+    std::string name = ReadWholeFile("/proc/" + std::to_string(pid) + "/comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name.empty() ? std::to_string(pid) : name;
+}
+
 long PeakRssKb(pid_t pid) { return StatusKb(pid, "VmHWM"); }
 
 long ResidentKb(pid_t pid) { return StatusKb(pid, "VmRSS"); }

@@ -41,6 +41,8 @@ private:
     int status_ = 0;
 };
 
+// The command name of a process, as ps shows it.
+std::string ProcessName(pid_t pid);
 // Peak resident set (VmHWM) of a process in KiB, -1 if unknown.
 long PeakRssKb(pid_t pid);
 // Resident set now (VmRSS) in KiB, -1 if unknown.

@@ -122,16 +122,33 @@ void SizeRun::WaitUntilShown(const Probe& probe, const std::string& what) {
     CheckSeen(screen_.WaitShown({probe}, Clock::now(), 60000), {probe}, what);
 }
 
+namespace {
+
+std::vector<Sample> SamplesOf(const std::vector<Seen>& seen, CpuUse before, CpuUse after) {
+    std::vector<Sample> samples;
+    for (const Seen& s : seen)
+        samples.push_back({s.shown, s.changed, after.runMs - before.runMs, after.waitMs - before.waitMs});
+    return samples;
+}
+
+}  // namespace
+
 std::vector<Sample> SizeRun::Measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
                                      const std::string& what) {
     const CpuUse before = CpuUseOf(workbench_->Pid());
     const std::vector<Seen> seen = screen_.WaitShown(probes, input(), 60000);
     const CpuUse after = CpuUseOf(workbench_->Pid());
     CheckSeen(seen, probes, what);
-    std::vector<Sample> samples;
-    for (const Seen& s : seen)
-        samples.push_back({s.shown, s.changed, after.runMs - before.runMs, after.waitMs - before.waitMs});
-    return samples;
+    return SamplesOf(seen, before, after);
+}
+
+std::optional<Sample> SizeRun::MeasureWithin(const std::function<Clock::time_point()>& input, const Probe& probe,
+                                             int timeoutMs) {
+    const CpuUse before = CpuUseOf(workbench_->Pid());
+    const std::vector<Seen> seen = screen_.WaitShown({probe}, input(), timeoutMs);
+    const CpuUse after = CpuUseOf(workbench_->Pid());
+    if (seen[0].shown < 0) return std::nullopt;
+    return SamplesOf(seen, before, after)[0];
 }
 
 Sample SizeRun::Measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what) {

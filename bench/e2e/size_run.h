@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
     // a probe, with the program's CPU use until all showed.
     std::vector<Sample> Measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
                                 const std::string& what);
+    // The same for one probe, but nothing if it did not show within timeoutMs.
+    std::optional<Sample> MeasureWithin(const std::function<Clock::time_point()>& input, const Probe& probe,
+                                        int timeoutMs);
     Sample Measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what);
     // Fails unless every probe was seen.
     void CheckSeen(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what);

@@ -21,6 +21,7 @@ const char* const kAngleTitle = "edge angle";
 constexpr std::size_t kPathStep = 20;
 constexpr std::size_t kLongWalk = 1000;
 constexpr Rgb kPathColour = {255, 0, 0};
+constexpr int kLostClickMs = 5000;
 
 struct EdgePictures {
     std::unique_ptr<wxImage> strength, angle;
@@ -127,9 +128,19 @@ void SizeRun::EdgeFollower() {
     WaitUntilShown(erased, "undo's gray picture");
     workbench_->Command("d", {"Alt_L"});
     std::vector<Sample> ms;
+    int lost = 0;
+    auto click = [&] { return screen_.Click(OnScreen(start)); };
     for (int i = 0; i < options_.repetitions; ++i) {
         workbench_->Settle();
-        ms.push_back(Measure([&] { return screen_.Click(OnScreen(start)); }, red, "the edge follower's click"));
+        // Now and then a click at rest draws nothing at all (the program's fault, on every desktop); a user
+        // clicks again. The second click is timed and the lost ones are counted under the table.
+        std::optional<Sample> sample = MeasureWithin(click, red, kLostClickMs);
+        if (!sample) {
+            ++lost;
+            workbench_->Settle();
+            sample = Measure(click, red, "the edge follower's click, made again after one drew nothing");
+        }
+        ms.push_back(*sample);
         workbench_->Park();
         // Leaving the mode and coming back repaints the picture without the path.
         workbench_->Command("d", {"Alt_L"});
@@ -137,6 +148,10 @@ void SizeRun::EdgeFollower() {
         workbench_->Command("d", {"Alt_L"});
     }
     workbench_->Settle();
+    if (lost > 0)
+        Note(std::to_string(lost) + " of " + std::to_string(options_.repetitions) +
+             " edge follower clicks drew no path in " + std::to_string(kLostClickMs / 1000) +
+             " s; each was clicked again and that click timed");
     Record("edge follower click: path", ms, kernelMs, "gray, walk of " + std::to_string(path.size()) + " steps");
 }
 

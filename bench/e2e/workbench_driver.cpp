@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -15,6 +16,22 @@ namespace {
 
 const char* const kMainTitle = "Vistaro Template App";
 const char* const kChooserTitle = "Choose a file to load ...";
+
+// What each process used and waited for over a second, to tell which one would not rest.
+std::string ActivityOf(const std::vector<pid_t>& pids) {
+    std::vector<CpuUse> before;
+    for (pid_t pid : pids) before.push_back(CpuUseOf(pid));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::string text = "CPU run + wait in 1 s:";
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        const CpuUse after = CpuUseOf(pids[i]);
+        char part[96];
+        std::snprintf(part, sizeof part, " %s %.1f + %.1f ms", ProcessName(pids[i]).c_str(),
+                      after.runMs - before[i].runMs, after.waitMs - before[i].waitMs);
+        text += part;
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -45,7 +62,7 @@ Workbench::~Workbench() {
 void Workbench::Settle() {
     std::vector<pid_t> pids = server_.Pids();
     pids.push_back(Pid());
-    if (!WaitQuiet(pids)) throw std::runtime_error("the program never came to rest");
+    if (!WaitQuiet(pids)) throw std::runtime_error("the program never came to rest (" + ActivityOf(pids) + ")");
     if (!child_->Running()) throw std::runtime_error("the program ended");
 }
 
