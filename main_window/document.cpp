@@ -12,11 +12,13 @@
 #include <new>
 
 #include "allocator_tuning.h"
+#include "exif_orientation.h"
 #include "free_memory.h"
 #include "image_header.h"
 #include "image_processor.h"
 #include "memory_budget.h"
 #include "messages.h"
+#include "upright.h"
 
 namespace main_window {
 namespace {
@@ -24,6 +26,7 @@ namespace {
 using image_header::ClaimedSize;
 using image_header::ImageFormat;
 using image_header::IsOpenableSize;
+using image_header::Orientation;
 using image_header::ReadClaimedSize;
 
 // The header reader's format for each of the toolkit's registered readers.
@@ -50,6 +53,52 @@ bool FormatOf(wxBitmapType type, ImageFormat& format)
     return false;
 }
 
+// The turn that the picture a reader of `format` decodes from the content
+// still needs to stand upright: the JPEG reader ignores the orientation tag,
+// the TIFF reader does only part of it.
+Orientation TurnAfterReader(std::istream& in, ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::Jpeg: return image_header::JpegOrientation(in);
+    case ImageFormat::Tiff:
+        return image_header::LeftAfterTiffReader(image_header::TiffOrientation(in));
+    default: return Orientation::None;
+    }
+}
+
+Orientation TurnAfterReader(const wxString& path, wxBitmapType type)
+{
+    ImageFormat format;
+    wxFileInputStream file(path);
+    if (!FormatOf(type, format) || !file.IsOk())
+        return Orientation::None;
+    wxStdInputStream in(file);
+    return TurnAfterReader(in, format);
+}
+
+// The picture turned upright: one new picture, the decoded one freed by the
+// caller once it is made. Throws std::bad_alloc when its memory cannot be had.
+std::unique_ptr<wxImage> Upright(const wxImage& image, Orientation turn)
+{
+    const int width = image.GetWidth(), height = image.GetHeight();
+    std::int64_t uprightWidth, uprightHeight;
+    image_header::UprightSize(turn, width, height, uprightWidth, uprightHeight);
+    auto upright = std::make_unique<wxImage>(static_cast<int>(uprightWidth),
+                                             static_cast<int>(uprightHeight), false);
+    if (!upright->IsOk())
+        throw std::bad_alloc();
+    image_header::TurnPixels(turn, image.GetData(), width, height, 3, upright->GetData());
+    if (image.HasAlpha()) {
+        upright->SetAlpha();
+        if (!upright->HasAlpha())
+            throw std::bad_alloc();
+        image_header::TurnPixels(turn, image.GetAlpha(), width, height, 1, upright->GetAlpha());
+    }
+    if (image.HasMask())
+        upright->SetMaskColour(image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue());
+    return upright;
+}
+
 // Whether a reader that will try the file (every one whose signature test
 // passes, in turn, until one succeeds) finds a header that claims a size that
 // cannot be shown or that needs more memory than the machine can give now, no
@@ -71,9 +120,13 @@ bool HeaderRefused(const wxString& path)
         file.SeekI(0);
         wxStdInputStream in(file);
         const ClaimedSize size = ReadClaimedSize(in, format);
+        const Orientation turn = TurnAfterReader(in, format);
         file.SeekI(0);
-        if (!size.known || !IsOpenableSize(size.width, size.height) || size.cutShort ||
-            !MemoryFor(memory_budget::OpenBytes(size.width, size.height)))
+        std::int64_t width, height;
+        image_header::UprightSize(turn, size.width, size.height, width, height);
+        if (!size.known || !IsOpenableSize(width, height) || size.cutShort ||
+            !MemoryFor(memory_budget::OpenBytes(size.width, size.height,
+                                                image_header::NeedsTurning(turn))))
             return true;
     }
     return false;
@@ -92,12 +145,20 @@ wxImage* ReadImageFile(const wxString& path)
     // for one type: the toolkit's own loop hands the reader after one that
     // failed an image without data, and crashes in it.
     auto image = std::make_unique<wxImage>();
-    bool loaded = false;
-    for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node && !loaded;
-         node = node->GetNext())
-        loaded =
-            image->LoadFile(path, static_cast<wxImageHandler*>(node->GetData())->GetType(), -1);
-    if (!loaded || !image->IsOk() || !IsOpenableSize(image->GetWidth(), image->GetHeight()))
+    wxBitmapType loadedType = wxBITMAP_TYPE_INVALID;
+    for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst();
+         node && loadedType == wxBITMAP_TYPE_INVALID; node = node->GetNext()) {
+        const wxBitmapType type = static_cast<wxImageHandler*>(node->GetData())->GetType();
+        if (image->LoadFile(path, type, -1))
+            loadedType = type;
+    }
+    if (loadedType == wxBITMAP_TYPE_INVALID || !image->IsOk())
+        return nullptr;
+    // A missing or damaged tag leaves the picture as decoded.
+    const Orientation turn = TurnAfterReader(path, loadedType);
+    if (image_header::NeedsTurning(turn))
+        image = Upright(*image, turn);
+    if (!IsOpenableSize(image->GetWidth(), image->GetHeight()))
         return nullptr;
     return image.release();
 }

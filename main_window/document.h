@@ -31,6 +31,10 @@ void FreeDocument(wxImage*& pImage, wxImage*& masterImage);
 // (a pipe or a device would block or never end), if no reader can read it or
 // the picture is too large to show (see image_header.h); a header that claims
 // too much, or that a reader cannot find whole, is refused before decoding.
+// A JPEG or TIFF picture comes turned upright as its orientation tag says
+// (exif_orientation.h), its upright size checked against the limits and the
+// turn's second picture counted in the memory check; without a usable tag it
+// comes as decoded. Throws std::bad_alloc when the turn cannot get memory.
 wxImage* ReadImageFile(const wxString& path);
 
 // The open dialog's filters: first (the default) TIFF, GIF and JPEG by their
