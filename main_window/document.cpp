@@ -156,10 +156,12 @@ wxImage* ReadImageFile(const wxString& path)
         return nullptr;
     // A missing or damaged tag leaves the picture as decoded.
     const Orientation turn = TurnAfterReader(path, loadedType);
+    std::int64_t width, height;
+    image_header::UprightSize(turn, image->GetWidth(), image->GetHeight(), width, height);
+    if (!IsOpenableSize(width, height))
+        return nullptr;
     if (image_header::NeedsTurning(turn))
         image = Upright(*image, turn);
-    if (!IsOpenableSize(image->GetWidth(), image->GetHeight()))
-        return nullptr;
     return image.release();
 }
 
