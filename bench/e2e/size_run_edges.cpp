@@ -131,9 +131,11 @@ void SizeRun::EdgeFollower() {
     int lost = 0;
     auto click = [&] { return screen_.Click(OnScreen(start)); };
     for (int i = 0; i < options_.repetitions; ++i) {
+        // A user points at the edge, then clicks. A press that comes with the pointer's arrival in the window
+        // draws no path now and then (4 of 15 on a bare desktop, none when the pointer was there first).
+        screen_.MoveTo(OnScreen(start));
         workbench_->Settle();
-        // Now and then a click at rest draws nothing at all (the program's fault, on every desktop); a user
-        // clicks again. The second click is timed and the lost ones are counted under the table.
+        // Should a click still draw nothing, a user clicks again: that click is timed and the lost ones counted.
         std::optional<Sample> sample = MeasureWithin(click, red, kLostClickMs);
         if (!sample) {
             ++lost;
