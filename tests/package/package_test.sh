@@ -106,8 +106,8 @@ for program in vistaro-workbench vistaro-starter; do
   [[ -x "$root/usr/bin/$(entry_value "$entry" Exec)" ]] || fail "$program.desktop: Exec not in the package"
   [[ "$(entry_value "$entry" Categories)" == "Graphics;Viewer;" ]] ||
     fail "$program.desktop: Categories $(entry_value "$entry" Categories)"
-  [[ "$(entry_value "$entry" MimeType)" == "image/tiff;image/gif;image/jpeg;" ]] ||
-    fail "$program.desktop: MimeType $(entry_value "$entry" MimeType)"
+  # The programs open no file named to them: no file type may be offered them.
+  [[ -z "$(entry_value "$entry" MimeType)" ]] || fail "$program.desktop claims file types"
   for key in Name Comment; do
     [[ -n "$(entry_value "$entry" $key)" ]] || fail "$program.desktop: no $key"
   done
