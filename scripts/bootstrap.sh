@@ -11,6 +11,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev weston
   openbox xcompmgr
+  lintian appstream devscripts python3-debian
 )
 for option in "$@"; do
   case $option in

@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Debian package (Release, tests off) and prints the .deb's path.
+# Builds the Debian package (Release, tests off) with Debian's hardening
+# flags, makes the AppStream screenshot from the built workbench under Xvfb,
+# and prints the .deb's path.
+#   package.sh [build folder]        (default build/package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${1:-build/package}
 
 bash scripts/bootstrap.sh
-cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DWORKBENCH_BUILD_TESTS=OFF -DWORKBENCH_SANITIZE=OFF >/dev/null
-cmake --build build/package -j2
-(cd build/package && cpack -G DEB >/dev/null)
 
-deb=$(ls build/package/vistaro-workbench_*.deb)
-echo "$(pwd)/$deb"
+# Debian's build flags as dpkg-buildflags gives them, with bindnow on top of
+# its default hardening, less its -O2: the release build's -O3 stays, so
+# besides warnings and debug information (stripped from the package) only
+# hardening sets this build apart from it. The project is C++ only.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags=()
+for flag in $(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS); do
+  [[ $flag == -O* ]] || cxxflags+=("$flag")
+done
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWORKBENCH_BUILD_TESTS=OFF -DWORKBENCH_SANITIZE=OFF \
+  -DCMAKE_CXX_FLAGS="${cxxflags[*]}" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build "$build" -j2 --target all workbench_screenshot
+
+# The metainfo names the screenshot by the web address it is published at
+# (AppStream takes no local file); this is the picture to publish there.
+screenshot=$build/vistaro-workbench-main-window.png
+rm -f "$screenshot"
+GDK_BACKEND=x11 NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
+  "$build/packaging/screenshot/workbench_screenshot" "$screenshot" >&2
+
+rm -f "$build"/vistaro-workbench_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/vistaro-workbench_*.deb)
+echo "$(realpath "$deb")"

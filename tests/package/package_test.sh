@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured build tree, unpacks it with
-# dpkg-deb -x and checks what it installs, then starts the unpacked workbench
-# under Xvfb and waits until its main window is on screen.
-#   package_test.sh <build dir>/CPackConfig.cmake "<Xvfb arguments>"
+# Builds the Debian package with scripts/package.sh in the given build folder
+# and judges it by Debian's own tools: lintian (any tag up to info and
+# pedantic fails), appstreamcli on the metainfo, desktop-file-validate on the
+# menu entries, hardening-check on the binaries. Then it unpacks the package
+# and starts the unpacked workbench under Xvfb.
+#   package_test.sh <build folder> "<Xvfb arguments>"
 # (Internally, under Xvfb: package_test.sh --show <program>.)
 set -euo pipefail
 
@@ -49,52 +51,122 @@ if [[ "${1:-}" == "--show" ]]; then
   exit 0
 fi
 
-config=$1
+build=$1
 xvfb_args=$2
-[[ -f "$config" ]] || fail "no CPack configuration at $config"
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+# Debian's python, which has python3-debian, whatever python comes first in PATH.
+python=/usr/bin/python3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# ---- build and unpack ------------------------------------------------------
-if ! cpack -G DEB --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log" >&2
-  fail "cpack -G DEB failed"
+# ---- build ---------------------------------------------------------------------
+start=$SECONDS
+if ! bash "$source_dir/scripts/package.sh" "$build" >"$work/package.log" 2>&1; then
+  tail -n 40 "$work/package.log" >&2
+  fail "scripts/package.sh failed"
 fi
-shopt -s nullglob
-debs=("$work"/out/*.deb)
-shopt -u nullglob
-[[ ${#debs[@]} -eq 1 ]] || fail "expected one .deb, got ${#debs[@]}"
-deb=${debs[0]}
-echo "package: $(basename "$deb")"
+deb=$(tail -n 1 "$work/package.log")
+[[ -f "$deb" ]] || fail "scripts/package.sh named no package: $deb"
+echo "package: $(basename "$deb") (built in $((SECONDS - start)) s)"
+
+# ---- lintian ---------------------------------------------------------------------
+# Any tag shown fails; overridden tags are hidden (packaging/lintian-overrides
+# says why each one is wrong for this package), and an override no longer
+# needed shows as unused-override.
+lintian_args=(--display-info --pedantic --fail-on error,warning,info,pedantic)
+if ! tags=$(lintian "${lintian_args[@]}" "$deb" 2>"$work/lintian.err"); then
+  fail "lintian ${lintian_args[*]}: $tags $(cat "$work/lintian.err")"
+fi
+[[ -z "$tags" ]] || fail "lintian ${lintian_args[*]}:"$'\n'"$tags"
+echo "lintian ${lintian_args[*]}: no tags"
+
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-echo "files:"
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print "  " $6 }'
+version=$(dpkg-deb -f "$deb" Version)
 
-# ---- dependencies ------------------------------------------------------------
+# ---- AppStream -------------------------------------------------------------------
+metainfo=$root/usr/share/metainfo/example.vistaro.workbench.metainfo.xml
+[[ -f "$metainfo" ]] || fail "no ${metainfo#$root/}"
+# validate-tree also checks that the launchable names a desktop entry of the
+# tree. The one report allowed: the id rests on the project's placeholder
+# domain vistaro.example, whose top-level domain the validator does not know.
+allowed='^ *I: example\.vistaro\.workbench:[0-9]+: cid-maybe-not-rdns example\.vistaro\.workbench$'
+for check in "validate $metainfo" "validate-tree $root"; do
+  # shellcheck disable=SC2086
+  report=$(appstreamcli $check --no-net --pedantic 2>&1) || fail "appstreamcli $check:"$'\n'"$report"
+  unexpected=$(grep -E '^ *[EWIP]: ' <<<"$report" | grep -Ev "$allowed" || true)
+  [[ -z "$unexpected" ]] || fail "appstreamcli $check:"$'\n'"$unexpected"
+done
+echo "appstreamcli validate, validate-tree: passed"
+
+# The changelog and the metainfo tell of the same release as the package.
+zcat "$root/usr/share/doc/vistaro-workbench/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[[ "$changelog_version" == "$version" ]] || fail "changelog is of $changelog_version, the package $version"
+day=$(date -u -d "@$(dpkg-parsechangelog -l "$work/changelog" -S Timestamp)" +%F)
+release=$(grep -o '<release [^>]*>' "$metainfo" | head -n 1)
+[[ "$release" == *"version=\"$version\""* && "$release" == *"date=\"$day\""* ]] ||
+  fail "the metainfo's latest release is not $version of $day: $release"
+
+# The screenshot the metainfo names is the one the package build took.
+url=$(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$metainfo")
+[[ "$url" == https://* ]] || fail "screenshot is not a web address: $url"
+shot=$build/${url##*/}
+file -b "$shot" | grep -q '^PNG image data' || fail "the package build took no screenshot ${url##*/}"
+echo "screenshot: $(file -b "$shot")"
+
+# ---- copyright -------------------------------------------------------------------
+"$python" - "$root/usr/share/doc/vistaro-workbench/copyright" <<'PY' || fail "copyright is not in Debian's machine-readable format"
+import sys
+from debian.copyright import Copyright
+
+with open(sys.argv[1]) as f:
+    copyright = Copyright(f, strict=True)
+texts = {p.license.synopsis for p in copyright.all_license_paragraphs()}
+for p in copyright.all_files_paragraphs():
+    if not p.copyright or p.license is None:
+        sys.exit(f"Files {' '.join(p.files)}: no Copyright or License")
+    if not p.license.text and p.license.synopsis not in texts:
+        sys.exit(f"licence {p.license.synopsis} has no text")
+PY
+
+# ---- programs and hardening ------------------------------------------------------
+installed=$(cd "$root/usr/bin" && ls | sort | tr '\n' ' ')
+[[ "$installed" == "vistaro-starter vistaro-workbench " ]] || fail "usr/bin holds: $installed"
+for program in vistaro-workbench vistaro-starter; do
+  bin=$root/usr/bin/$program
+  # Nothing may point back into the build tree.
+  if readelf -d "$bin" | grep -E 'RPATH|RUNPATH'; then fail "usr/bin/$program keeps a run path"; fi
+  if ldd "$bin" | grep 'not found'; then fail "usr/bin/$program misses libraries"; fi
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Computed by dpkg-shlibdeps: the toolkit and the C library must be in it.
 for lib in libwxgtk3.2 libwxbase3.2 libc6 libstdc++6; do
   [[ ",$depends" == *", $lib"* || "$depends" == "$lib"* ]] || fail "Depends lacks $lib"
 done
+# PIE, stack protector, RELRO and BIND_NOW. Fortify is judged on the compile
+# commands below: no call in the programs can be fortified (see
+# packaging/lintian-overrides). Debian 12's flags have no control-flow protection.
+hardening-check --nofortify --nocfprotection "$root"/usr/bin/* || fail "hardening-check"
+# Every file of the package build is compiled as the release build is, at
+# -O3 with NDEBUG, plus fortify.
+"$python" - "$build/compile_commands.json" <<'PY' || fail "the package build's compile commands"
+import json, shlex, sys
 
-# ---- programs ------------------------------------------------------------------
-for program in vistaro-workbench vistaro-starter; do
-  bin=$root/usr/bin/$program
-  [[ -f "$bin" && -x "$bin" ]] || fail "usr/bin/$program missing or not executable"
-  file -b "$bin" | grep -q '^ELF 64-bit LSB pie executable' || fail "usr/bin/$program: $(file -b "$bin")"
-  # Nothing may point back into the build tree.
-  if readelf -d "$bin" | grep -E 'RPATH|RUNPATH'; then fail "usr/bin/$program keeps a run path"; fi
-  if ldd "$bin" | grep 'not found'; then fail "usr/bin/$program misses libraries"; fi
-done
+bad = []
+for command in json.load(open(sys.argv[1])):
+    args = shlex.split(command["command"])
+    levels = [a for a in args if a.startswith("-O")]
+    if levels[-1:] != ["-O3"] or "-DNDEBUG" not in args or "-D_FORTIFY_SOURCE=2" not in args:
+        bad.append(command["file"])
+if bad:
+    sys.exit("not at -O3 with NDEBUG and _FORTIFY_SOURCE=2: " + " ".join(bad))
+print(f"{len(json.load(open(sys.argv[1])))} files compiled at -O3, NDEBUG, _FORTIFY_SOURCE=2")
+PY
 
 # ---- desktop entries -------------------------------------------------------------
-# No file but the two programs in usr/bin: nothing under a generic name.
-installed=$(cd "$root/usr/bin" && ls | sort | tr '\n' ' ')
-[[ "$installed" == "vistaro-starter vistaro-workbench " ]] || fail "usr/bin holds: $installed"
-
 entry_value() { sed -n "s/^$2=//p" "$1"; }
 for program in vistaro-workbench vistaro-starter; do
   entry=$root/usr/share/applications/$program.desktop
@@ -104,10 +176,10 @@ for program in vistaro-workbench vistaro-starter; do
   [[ -z "$report" ]] || fail "desktop-file-validate on $program.desktop: $report"
   [[ "$(entry_value "$entry" Exec)" == "$program" ]] || fail "$program.desktop: Exec is not $program"
   [[ -x "$root/usr/bin/$(entry_value "$entry" Exec)" ]] || fail "$program.desktop: Exec not in the package"
-  [[ "$(entry_value "$entry" Categories)" == "Graphics;Viewer;" ]] ||
-    fail "$program.desktop: Categories $(entry_value "$entry" Categories)"
   # The programs open no file named to them: no file type may be offered them.
   [[ -z "$(entry_value "$entry" MimeType)" ]] || fail "$program.desktop claims file types"
+  [[ "$(entry_value "$entry" Categories)" == "Graphics;Viewer;" ]] ||
+    fail "$program.desktop: Categories $(entry_value "$entry" Categories)"
   for key in Name Comment; do
     [[ -n "$(entry_value "$entry" $key)" ]] || fail "$program.desktop: no $key"
   done
@@ -130,4 +202,4 @@ echo "$icons hicolor icons checked"
 # ---- start-up ----------------------------------------------------------------------
 # shellcheck disable=SC2086
 xvfb-run -a -s "$xvfb_args" bash "$0" --show "$root/usr/bin/vistaro-workbench" || fail "the unpacked workbench did not come up"
-echo "package test passed"
+echo "package test passed in $SECONDS s"
