@@ -76,7 +76,8 @@ echo "package: $(basename "$deb") (built in $((SECONDS - start)) s)"
 # needed shows as unused-override.
 lintian_args=(--display-info --pedantic --fail-on error,warning,info,pedantic)
 if ! tags=$(lintian "${lintian_args[@]}" "$deb" 2>"$work/lintian.err"); then
-  fail "lintian ${lintian_args[*]}: $tags $(cat "$work/lintian.err")"
+  # Its one remark on stderr as root is no finding.
+  fail "lintian ${lintian_args[*]}:"$'\n'"$tags"$'\n'"$(grep -v '^running with root privileges' "$work/lintian.err")"
 fi
 [[ -z "$tags" ]] || fail "lintian ${lintian_args[*]}:"$'\n'"$tags"
 echo "lintian ${lintian_args[*]}: no tags"
