@@ -63,7 +63,7 @@ build() {
   cmake -S bench/wayland/other_tree -B "build/bench-wayland-$sha" -DCMAKE_BUILD_TYPE=Release \
     -DWORKBENCH_TREE="$tree" >/dev/null
   cmake --build "build/bench-wayland-$sha" -j2 --target wayland_latency
-  binary=$root/build/bench-wayland-$sha/bench/wayland/wayland_latency
+  binary=$root/build/bench-wayland-$sha/wayland/wayland_latency
   name=$sha
 }
 

@@ -337,10 +337,11 @@ bool Session::KeyDuringRepaint()
     // The key comes this long after the commit of the first part of Sobel's
     // repaint, spread over a frame or so.
     static const int kDelaysMs[] = {0, 40, 80, 120, 160};
+    // The key's Undo leaves the picture as opened for the next Sobel.
+    SendCommand(frame_, ID_UNDO);
+    if (!WaitQuiet())
+        return false;
     for (int rep = 0; rep < options_.repetitions; ++rep) {
-        SendCommand(frame_, ID_UNDO);
-        if (!WaitQuiet())
-            return false;
         struct Key {
             Session* session;
             ActionStart sobel;
