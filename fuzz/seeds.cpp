@@ -121,14 +121,20 @@ std::vector<Seed> ExifSeeds()
         const std::string order = little ? "ii-" : "mm-";
         for (unsigned value = 0; value <= 9; ++value) {
             const std::string v = std::to_string(value);
-            seeds.push_back({"jpeg-" + order + v, InsertAt(jpeg, 2, ExifSegment(ExifTiff(little, value)))});
-            seeds.push_back({"tiff-" + order + v, Tiff(little, {OrientationEntry(little, value)}, pixels)});
+            seeds.push_back(
+                {"jpeg-" + order + v, InsertAt(jpeg, 2, ExifSegment(ExifTiff(little, value)))});
+            seeds.push_back(
+                {"tiff-" + order + v, Tiff(little, {OrientationEntry(little, value)}, pixels)});
         }
         const Bytes six = ExifSegment(ExifTiff(little, 6));
-        seeds.push_back({"jpeg-after-jfif-" + order + "6", InsertAt(jpeg, exif_bytes::AfterJfif(jpeg), six)});
-        seeds.push_back({"bigtiff-" + order + "8", Tiff(little, {OrientationEntry(little, 8)}, pixels, true)});
-        seeds.push_back({"jpeg-bigtiff-" + order + "5",
-                         InsertAt(jpeg, 2, ExifSegment(Tiff(little, {OrientationEntry(little, 5)}, {}, true)))});
+        seeds.push_back(
+            {"jpeg-after-jfif-" + order + "6", InsertAt(jpeg, exif_bytes::AfterJfif(jpeg), six)});
+        seeds.push_back(
+            {"bigtiff-" + order + "8", Tiff(little, {OrientationEntry(little, 8)}, pixels, true)});
+        seeds.push_back(
+            {"jpeg-bigtiff-" + order + "5",
+             InsertAt(jpeg, 2,
+                      ExifSegment(Tiff(little, {OrientationEntry(little, 5)}, {}, true)))});
 
         // Damaged: the directory past the end, more entries than there are,
         // a LONG value, two values, the segment cut short.
@@ -138,10 +144,12 @@ std::vector<Seed> ExifSeeds()
         Bytes many = ExifTiff(little, 6);
         many.replace(8, 2, Number(little, 300, 2));
         seeds.push_back({"jpeg-count-past-end-" + order, InsertAt(jpeg, 2, ExifSegment(many))});
-        seeds.push_back({"jpeg-long-" + order,
-                         InsertAt(jpeg, 2, ExifSegment(Tiff(little, {{274, 4, 1, Number(little, 6, 4)}})))});
-        seeds.push_back({"tiff-count-2-" + order,
-                         Tiff(little, {{274, 3, 2, Number(little, 6, 2) + Number(little, 6, 2)}}, pixels)});
+        seeds.push_back(
+            {"jpeg-long-" + order,
+             InsertAt(jpeg, 2, ExifSegment(Tiff(little, {{274, 4, 1, Number(little, 6, 4)}})))});
+        seeds.push_back(
+            {"tiff-count-2-" + order,
+             Tiff(little, {{274, 3, 2, Number(little, 6, 2) + Number(little, 6, 2)}}, pixels)});
         Bytes cut = ExifSegment(ExifTiff(little, 3));
         cut.replace(2, 2, Number(false, cut.size() + 40, 2));
         seeds.push_back({"jpeg-segment-cut-" + order, InsertAt(jpeg, 2, cut)});

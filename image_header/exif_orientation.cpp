@@ -26,14 +26,14 @@ enum class Types { ShortOnly, AnyInteger };
 int IntegerWidth(std::uint64_t type, bool bigTiff)
 {
     switch (type) {
-    case 1:   // BYTE
-    case 6:   // SBYTE
+    case 1:  // BYTE
+    case 6:  // SBYTE
         return 1;
-    case 3:   // SHORT
-    case 8:   // SSHORT
+    case 3:  // SHORT
+    case 8:  // SSHORT
         return 2;
-    case 4:   // LONG
-    case 9:   // SLONG
+    case 4:  // LONG
+    case 9:  // SLONG
         return 4;
     case 16:  // LONG8
     case 17:  // SLONG8
@@ -63,7 +63,9 @@ Orientation FirstDirectoryOrientation(const Read& read, Types types)
         little = false;
     else
         return Orientation::None;
-    auto num = [little](const unsigned char* p, int n) { return little ? Little(p, n) : Big(p, n); };
+    auto num = [little](const unsigned char* p, int n) {
+        return little ? Little(p, n) : Big(p, n);
+    };
 
     bool bigTiff;
     std::uint64_t directory;
@@ -102,7 +104,8 @@ Orientation FirstDirectoryOrientation(const Read& read, Types types)
             continue;
         const std::uint64_t type = num(e + 2, 2);
         const std::uint64_t count = num(e + 4, bigTiff ? 8 : 4);
-        const int width = types == Types::ShortOnly ? (type == 3 ? 2 : 0) : IntegerWidth(type, bigTiff);
+        const int width =
+            types == Types::ShortOnly ? (type == 3 ? 2 : 0) : IntegerWidth(type, bigTiff);
         if (count != 1 || width == 0)
             return Orientation::None;
         return FromValue(num(e + valueAt, width));

@@ -48,8 +48,8 @@ TEST(JpegOrientation, EveryValueInBothByteOrdersWhereverTheSegmentStandsBeforeTh
     } places[] = {
         {"right after SOI", "", ""},
         {"after JFIF", exif_bytes::Jfif(), ""},
-        {"after JFIF, a comment, ICC and XMP", exif_bytes::Jfif() + Segment(0xFE, "made by hand") +
-                                                    icc + xmp, ""},
+        {"after JFIF, a comment, ICC and XMP",
+         exif_bytes::Jfif() + Segment(0xFE, "made by hand") + icc + xmp, ""},
         {"before the quantization tables", "", Segment(0xDB, Bytes(65, '\x01'))},
         // libjpeg skips fill bytes before a marker and stray bytes between segments.
         {"behind fill bytes", Bytes("\xff\xff\xff", 3), ""},
@@ -60,8 +60,8 @@ TEST(JpegOrientation, EveryValueInBothByteOrdersWhereverTheSegmentStandsBeforeTh
     for (const auto& place : places)
         for (bool little : {true, false})
             for (unsigned value = 1; value <= 8; ++value) {
-                SCOPED_TRACE(testing::Message() << place.name << (little ? ", II" : ", MM")
-                                                << ", value " << value);
+                SCOPED_TRACE(testing::Message()
+                             << place.name << (little ? ", II" : ", MM") << ", value " << value);
                 const Bytes segment = ExifSegment(ExifTiff(little, value));
                 EXPECT_EQ(Jpeg(kSoi + place.before + segment + place.after + kFrameAndScan),
                           static_cast<int>(value));
@@ -72,9 +72,8 @@ TEST(JpegOrientation, TagAtTheEndOfAFullSegmentAndInBigTiff)
 {
     // A directory after a 60 000-byte thumbnail, the segment near its 65 535-byte limit.
     Bytes tiff = Tiff(true, {}) + Bytes(60000, '\xab');
-    const Bytes directory =
-        Number(true, 1, 2) + Number(true, 274, 2) + Number(true, 3, 2) + Number(true, 1, 4) +
-        Number(true, 8, 4) + Number(true, 0, 4);
+    const Bytes directory = Number(true, 1, 2) + Number(true, 274, 2) + Number(true, 3, 2) +
+                            Number(true, 1, 4) + Number(true, 8, 4) + Number(true, 0, 4);
     tiff.replace(4, 4, Number(true, tiff.size(), 4));
     EXPECT_EQ(Jpeg(kSoi + ExifSegment(tiff + directory) + kFrameAndScan), 8);
 
@@ -101,12 +100,13 @@ TEST(JpegOrientation, NoneWithoutAUsableTag)
         Bytes bytes;
     } cases[] = {
         {"no Exif segment", kSoi + exif_bytes::Jfif() + kFrameAndScan},
-        {"Exif after the frame header",
-         kSoi + kFrameAndScan.substr(0, 13) + ExifSegment(ExifTiff(ii, 6)) + kFrameAndScan.substr(13)},
-        {"Exif in another APPn", kSoi + Segment(0xE2, "Exif" + Bytes(2, '\0') + ExifTiff(ii, 6)) +
-                                     kFrameAndScan},
-        {"other identifier", kSoi + Segment(0xE1, Bytes("Exif\0\1", 6) + ExifTiff(ii, 6)) +
-                                 kFrameAndScan},
+        {"Exif after the frame header", kSoi + kFrameAndScan.substr(0, 13) +
+                                            ExifSegment(ExifTiff(ii, 6)) +
+                                            kFrameAndScan.substr(13)},
+        {"Exif in another APPn",
+         kSoi + Segment(0xE2, "Exif" + Bytes(2, '\0') + ExifTiff(ii, 6)) + kFrameAndScan},
+        {"other identifier",
+         kSoi + Segment(0xE1, Bytes("Exif\0\1", 6) + ExifTiff(ii, 6)) + kFrameAndScan},
         {"not a JPEG", "\xff\xd9" + ExifSegment(ExifTiff(ii, 6)) + kFrameAndScan},
         {"segment length 0", kSoi + Bytes("\xff\xe1\0\0", 4) + ExifSegment(ExifTiff(ii, 6))},
         {"segment holds only the identifier", kSoi + ExifSegment("") + kFrameAndScan},
@@ -165,8 +165,8 @@ TEST(ExifOrientation, ReadsNothingOutsideTheGivenBytes)
     const Bytes tiff = ExifTiff(false, 6);
     for (std::size_t cut = 1; cut <= 12 + 4; ++cut) {
         const std::size_t size = tiff.size() - 4 - cut;  // without the next-directory offset
-        EXPECT_EQ(image_header::ExifOrientation(
-                      reinterpret_cast<const unsigned char*>(tiff.data()), size),
+        EXPECT_EQ(image_header::ExifOrientation(reinterpret_cast<const unsigned char*>(tiff.data()),
+                                                size),
                   Orientation::None)
             << "cut " << cut;
     }
@@ -220,8 +220,8 @@ TEST(TiffOrientation, DirectoryBehindThePixelsAndLibtiffsEntryLimit)
                           Number(false, 274, 2) + Number(false, 3, 2) + Number(false, 1, 4) +
                           Number(false, 8, 2) + Bytes(2, '\0') + Bytes(4, '\0');
     const Bytes pixels(100000, '\x40');
-    EXPECT_EQ(TiffFile(Bytes("MM\0\x2a", 4) + Number(false, 8 + pixels.size(), 4) + pixels + entries),
-              8);
+    EXPECT_EQ(
+        TiffFile(Bytes("MM\0\x2a", 4) + Number(false, 8 + pixels.size(), 4) + pixels + entries), 8);
 
     // libtiff refuses directories of more than 4096 entries.
     for (unsigned count : {4096u, 4097u}) {

@@ -61,9 +61,8 @@ TEST(Upright, EachOrientationPlacesTheStoredRowsAndColumnsAsExifDefinesIt)
         int width;
         std::string rows;
     } cases[] = {
-        {0, 3, "abcdef"}, {1, 3, "abcdef"}, {2, 3, "cbafed"}, {3, 3, "fedcba"},
-        {4, 3, "defabc"}, {5, 2, "adbecf"}, {6, 2, "daebfc"}, {7, 2, "fcebda"},
-        {8, 2, "cfbead"},
+        {0, 3, "abcdef"}, {1, 3, "abcdef"}, {2, 3, "cbafed"}, {3, 3, "fedcba"}, {4, 3, "defabc"},
+        {5, 2, "adbecf"}, {6, 2, "daebfc"}, {7, 2, "fcebda"}, {8, 2, "cfbead"},
     };
     for (const auto& c : cases) {
         const Picture upright = Turned(stored, O(c.value));

@@ -93,10 +93,10 @@ Bytes TiffWith(const wxImage& picture, bool little, const Entry* orientation)
     const unsigned entryCount = orientation != nullptr ? 9 : 8;
     const unsigned bitsAt = 8 + 2 + 12 * entryCount + 4, pixelsAt = bitsAt + 6;
     std::vector<Entry> entries = {
-        {256, 3, 1, Number(little, w, 2)},          {257, 3, 1, Number(little, h, 2)},
-        {258, 3, 3, Number(little, bitsAt, 4)},     {259, 3, 1, Number(little, 1, 2)},
-        {262, 3, 1, Number(little, 2, 2)},          {273, 4, 1, Number(little, pixelsAt, 4)},
-        {277, 3, 1, Number(little, 3, 2)},          {279, 4, 1, Number(little, 3 * w * h, 4)},
+        {256, 3, 1, Number(little, w, 2)},      {257, 3, 1, Number(little, h, 2)},
+        {258, 3, 3, Number(little, bitsAt, 4)}, {259, 3, 1, Number(little, 1, 2)},
+        {262, 3, 1, Number(little, 2, 2)},      {273, 4, 1, Number(little, pixelsAt, 4)},
+        {277, 3, 1, Number(little, 3, 2)},      {279, 4, 1, Number(little, 3 * w * h, 4)},
     };
     if (orientation != nullptr)
         entries.insert(entries.begin() + 6, *orientation);
@@ -114,7 +114,8 @@ void ExpectOpensAs(OrientationTest& test, const wxString& path, const wxImage& u
     EXPECT_EQ(S(test.frame->GetTitle()), S(path));
     const int w = upright.GetWidth(), h = upright.GetHeight();
     EXPECT_EQ(test.frame->masterImage->GetSize(), wxSize(w, h));
-    test.ExpectShows(upright, main_window::DisplayClientSize(w, h), main_window::DisplayOrigin(w, h));
+    test.ExpectShows(upright, main_window::DisplayClientSize(w, h),
+                     main_window::DisplayOrigin(w, h));
 }
 
 TEST_F(OrientationTest, JpegOfEveryOrientationShowsUpright)
@@ -123,9 +124,9 @@ TEST_F(OrientationTest, JpegOfEveryOrientationShowsUpright)
     for (unsigned value = 1; value <= 8; ++value) {
         SCOPED_TRACE(testing::Message() << "value " << value);
         const bool little = value % 2 == 1;
-        const wxString path = hostile_files::WriteBytes(
-            dir.Path(wxString::Format("photo%u.jpg", value)),
-            JpegWith(picture, exif_bytes::ExifTiff(little, value)));
+        const wxString path =
+            hostile_files::WriteBytes(dir.Path(wxString::Format("photo%u.jpg", value)),
+                                      JpegWith(picture, exif_bytes::ExifTiff(little, value)));
         // The toolkit's reader alone gives the stored picture.
         const wxImage stored = gui_test::ReadImage(path);
         ASSERT_EQ(stored.GetSize(), wxSize(60, 40));
@@ -158,7 +159,8 @@ TEST_F(OrientationTest, TiffOfEveryOrientationShowsUprightOnce)
     }
     // libtiff also takes a LONG value, so 6 as a LONG turns too.
     const Entry asLong{274, 4, 1, Number(true, 6, 4)};
-    const wxString path = hostile_files::WriteBytes(dir.Path("long.tif"), TiffWith(picture, true, &asLong));
+    const wxString path =
+        hostile_files::WriteBytes(dir.Path("long.tif"), TiffWith(picture, true, &asLong));
     ExpectOpensAs(*this, path, Turned(picture, 6));
 }
 
@@ -182,20 +184,22 @@ TEST_F(OrientationTest, UnusableTagOpensAsDecoded)
     int n = 0;
     for (const auto& c : jpegs) {
         SCOPED_TRACE(c.name);
-        const wxString path = hostile_files::WriteBytes(dir.Path(wxString::Format("bad%d.jpg", ++n)),
-                                                        JpegWith(picture, c.tiff));
+        const wxString path = hostile_files::WriteBytes(
+            dir.Path(wxString::Format("bad%d.jpg", ++n)), JpegWith(picture, c.tiff));
         ExpectOpensAs(*this, path, gui_test::ReadImage(path));
     }
     const Entry nine = exif_bytes::OrientationEntry(mm, 9);
     const wxImage pattern = gui_test::MakePattern(60, 40, 2);
-    ExpectOpensAs(*this, hostile_files::WriteBytes(dir.Path("nine.tif"), TiffWith(pattern, mm, &nine)),
+    ExpectOpensAs(*this,
+                  hostile_files::WriteBytes(dir.Path("nine.tif"), TiffWith(pattern, mm, &nine)),
                   pattern);
 }
 
 TEST_F(OrientationTest, LowpassWorksOnTheUprightPicture)
 {
     const wxString path = hostile_files::WriteBytes(
-        dir.Path("portrait.jpg"), JpegWith(gui_test::MakePattern(60, 40, 4), exif_bytes::ExifTiff(true, 6)));
+        dir.Path("portrait.jpg"),
+        JpegWith(gui_test::MakePattern(60, 40, 4), exif_bytes::ExifTiff(true, 6)));
     const wxImage upright = Turned(gui_test::ReadImage(path), 6);
     ExpectOpensAs(*this, path, upright);
     Run(ID_LOWPASS);
