@@ -75,11 +75,14 @@ echo "package: $(basename "$deb") (built in $((SECONDS - start)) s)"
 # says why each one is wrong for this package), and an override no longer
 # needed shows as unused-override.
 lintian_args=(--display-info --pedantic --fail-on error,warning,info,pedantic)
-if ! tags=$(lintian "${lintian_args[@]}" "$deb" 2>"$work/lintian.err"); then
+status=0
+tags=$(lintian "${lintian_args[@]}" "$deb" 2>"$work/lintian.err") || status=$?
+if [[ $status -ne 0 || -n "$tags" ]]; then
+  [[ "$tags" != *unused-override* ]] ||
+    tags+=$'\n'"(the programs now call what an override says they do not: drop it from packaging/lintian-overrides)"
   # Its one remark on stderr as root is no finding.
-  fail "lintian ${lintian_args[*]}:"$'\n'"$tags"$'\n'"$(grep -v '^running with root privileges' "$work/lintian.err")"
+  fail "lintian ${lintian_args[*]} (exit $status):"$'\n'"$tags"$'\n'"$(grep -v '^running with root privileges' "$work/lintian.err")"
 fi
-[[ -z "$tags" ]] || fail "lintian ${lintian_args[*]}:"$'\n'"$tags"
 echo "lintian ${lintian_args[*]}: no tags"
 
 root=$work/root
