@@ -21,6 +21,8 @@ wxSize testScreenSize = wxDefaultSize;
 // drawn within one frame, so input waits little between parts.
 constexpr long kProgressivePartPixels = 1 << 21;
 
+constexpr char kAreaKey[] = "vistaro-drawn-area";
+
 bool PlacesKnown()
 {
     return wxGetDisplayInfo().type == wxDisplayX11;
@@ -145,6 +147,10 @@ DrawnArea::DrawnArea(wxWindow* window) : window_(window)
 
 DrawnArea::~DrawnArea()
 {
+    if (topWindow_ != nullptr) {
+        gdk_window_set_invalidate_handler(topWindow_, nullptr);
+        g_object_set_data(G_OBJECT(topWindow_), kAreaKey, nullptr);
+    }
     if (GdkScreen* screen = gdk_screen_get_default()) {
         if (monitorsSignal_ != 0)
             g_signal_handler_disconnect(screen, monitorsSignal_);
@@ -252,6 +258,43 @@ bool DrawnArea::ScreenIsComposited() const
     return screen != nullptr && gdk_screen_is_composited(screen);
 }
 
+void DrawnArea::WatchInvalidations()
+{
+    // The top-level GDK window exists once the window is realized.
+    if (topWindow_ != nullptr || !PlacesKnown() || window_->GetHandle() == nullptr)
+        return;
+    GdkWindow* top = gtk_widget_get_window(window_->GetHandle());
+    if (top == nullptr || window_->GTKGetDrawingWindow() == nullptr)
+        return;
+    topWindow_ = top;
+    g_object_set_data(G_OBJECT(top), kAreaKey, this);
+    gdk_window_set_invalidate_handler(top, KeepRepaintOnScreens);
+}
+
+void DrawnArea::KeepRepaintOnScreens(GdkWindow* top, cairo_region_t* region)
+{
+    auto* area = static_cast<DrawnArea*>(g_object_get_data(G_OBJECT(top), kAreaKey));
+    if (area == nullptr)
+        return;
+    GdkWindow* drawing = area->window_->GTKGetDrawingWindow();
+    if (drawing == nullptr)
+        return;
+    // The client area's part off every screen, in the top-level window's
+    // coordinates: nothing there is repainted now.
+    int topX = 0, topY = 0, clientX = 0, clientY = 0;
+    gdk_window_get_origin(top, &topX, &topY);
+    gdk_window_get_origin(drawing, &clientX, &clientY);
+    // The real size: during a resize the toolkit's own figure may be the old one.
+    wxRegion hidden(wxRect(wxPoint(0, 0), area->DrawingSize()));
+    wxRect screens = ScreensRect();
+    screens.Offset(-clientX, -clientY);
+    hidden.Subtract(screens);
+    if (hidden.IsEmpty())
+        return;
+    hidden.Offset(clientX - topX, clientY - topY);
+    cairo_region_subtract(region, hidden.GetRegion());
+}
+
 void DrawnArea::RevealOnScreensChanged(GdkScreen*, void* area)
 {
     static_cast<DrawnArea*>(area)->RevealUncovered();
@@ -259,6 +302,7 @@ void DrawnArea::RevealOnScreensChanged(GdkScreen*, void* area)
 
 void DrawnArea::OnPaint(wxPaintEvent& event)
 {
+    WatchInvalidations();
     // wxGTK reports only the box of what is repainted, while the drawing is
     // clipped to the exact region: a paint only puts back what was shown if
     // its box lies within what was asked for that way and meets nothing asked
@@ -287,6 +331,7 @@ void DrawnArea::OnMove(wxMoveEvent& event)
 void DrawnArea::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    WatchInvalidations();
     // The drawing window's real size: wxGTK also reports sizes it asked for
     // and the window manager or GTK did not give.
     const wxSize size = DrawingSize();

@@ -20,6 +20,8 @@ class wxDC;
 class wxImage;
 class wxWindow;
 typedef struct _GdkScreen GdkScreen;
+typedef struct _GdkWindow GdkWindow;
+typedef struct _cairo_region cairo_region_t;
 
 namespace main_window {
 
@@ -53,6 +55,12 @@ wxRect PaintRect(const wxWindow* window, const wxRect& visible);
 // would stay blank or stale. So when a window on a composited screen moves, or
 // the screens change, the parts that come into view and were not drawn since
 // they last changed are repainted, as an expose would on a bare X server.
+//
+// The toolkit repaints a window's whole client area after a size change or
+// when it is shown, and asks the X server for a paint buffer that large
+// (300 MB for a 48-megapixel picture's client area) before any paint handler
+// runs; where places are known, every invalidation of the window is cut to
+// what of the client area lies on a screen as it is made.
 //
 // Where windows' places are unknown (Wayland) the whole client area must be
 // right, so a repaint draws FirstShownRect first and then the rest, a part a
@@ -97,6 +105,8 @@ private:
     bool ScreenIsComposited() const;
     wxSize DrawingSize() const;
     static void RevealOnScreensChanged(GdkScreen* screen, void* area);
+    void WatchInvalidations();
+    static void KeepRepaintOnScreens(GdkWindow* top, cairo_region_t* region);
 
     wxWindow* window_;
     wxRegion drawn_;         // shows the current drawing (client coordinates)
@@ -108,6 +118,7 @@ private:
     bool sizeChangePending_ = false;
     unsigned long monitorsSignal_ = 0;
     unsigned long sizeSignal_ = 0;
+    GdkWindow* topWindow_ = nullptr;  // whose invalidations are cut to the screens
 
     wxDECLARE_EVENT_TABLE();
 };
