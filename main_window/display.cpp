@@ -150,6 +150,7 @@ DrawnArea::~DrawnArea()
     if (topWindow_ != nullptr) {
         gdk_window_set_invalidate_handler(topWindow_, nullptr);
         g_object_set_data(G_OBJECT(topWindow_), kAreaKey, nullptr);
+        g_object_remove_weak_pointer(G_OBJECT(topWindow_), reinterpret_cast<gpointer*>(&topWindow_));
     }
     if (GdkScreen* screen = gdk_screen_get_default()) {
         if (monitorsSignal_ != 0)
@@ -267,6 +268,8 @@ void DrawnArea::WatchInvalidations()
     if (top == nullptr || window_->GTKGetDrawingWindow() == nullptr)
         return;
     topWindow_ = top;
+    // Null again should the toolkit ever unrealize the window before us.
+    g_object_add_weak_pointer(G_OBJECT(top), reinterpret_cast<gpointer*>(&topWindow_));
     g_object_set_data(G_OBJECT(top), kAreaKey, this);
     gdk_window_set_invalidate_handler(top, KeepRepaintOnScreens);
 }
