@@ -38,12 +38,14 @@ void Breakdown(const FrameWatch& watch, const ActionStart& start, int last, int 
     // after-paint).
     double ours = 0, oursCpu = 0, before = 0, beforeCpu = 0, after = 0, afterCpu = 0;
     double inFrames = 0;
+    double longest = 0;  // input waits as long, at worst
     int ownFrames = 0;
     for (int f = firstFrame; f >= 0 && f <= frame; ++f) {
         const FrameRecord& fr = frames[static_cast<std::size_t>(f)];
         if (fr.commitUs == 0)
             continue;
         inFrames += Ms(fr.commitUs - fr.beforePaintUs);
+        longest = std::max(longest, Ms(fr.commitUs - fr.beforePaintUs));
         const PaintRecord* first = nullptr;
         const PaintRecord* lastInFrame = nullptr;
         for (int i = start.firstPaint; i <= last; ++i) {
@@ -76,6 +78,7 @@ void Breakdown(const FrameWatch& watch, const ActionStart& start, int last, int 
     out[prefix + "gtk_after_ms"] = after;
     out[prefix + "gtk_after_cpu_ms"] = afterCpu;
     out[prefix + "frames"] = ownFrames;
+    out[prefix + "longest_frame_ms"] = longest;
     out[prefix + "present_lag_ms"] = Ms(end - fr.commitUs);
     out[prefix + "between_frames_ms"] = Ms(end - start.handlerEndUs) - inFrames - Ms(end - fr.commitUs);
 }

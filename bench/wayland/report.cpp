@@ -190,10 +190,12 @@ void PrintRun(const Results& r, std::ostream& out)
 
     out << "\nUndo given as a key (at the priority of Wayland input) 0–160 ms after the commit "
            "of the first part of Sobel's repaint: how long it waited to be handled, and from "
-           "the key until its own first part and whole were shown (median [max], ms).\n\n";
+           "the key until its own first part and whole were shown (median [max], ms). The "
+           "longest frame of Sobel's repaint (median [max]) is the longest a key given "
+           "during it can wait.\n\n";
     out << Row({"size", "waited until handled", "its first part shown", "its whole",
-                "Sobel's repaint still going"});
-    out << Rule(5);
+                "Sobel's repaint still going", "longest frame of Sobel's repaint"});
+    out << Rule(6);
     for (const std::string& size : r.sizes)
         if (Values(r, size, "key", "key_wait_ms") != nullptr)
             out << Row({size,
@@ -203,7 +205,9 @@ void PrintRun(const Results& r, std::ostream& out)
                             MaxOf(r, size, "key", "first_ms") + "]",
                         Med(r, size, "key", "whole_ms") + " [" +
                             MaxOf(r, size, "key", "whole_ms") + "]",
-                        CountOf(r, size, "key", "repaint_going")});
+                        CountOf(r, size, "key", "repaint_going"),
+                        Med(r, size, "sobel", "longest_frame_ms") + " [" +
+                            MaxOf(r, size, "sobel", "longest_frame_ms") + "]"});
 
     out << "\n";
     for (const std::string& size : r.sizes) {
@@ -243,15 +247,18 @@ void PrintComparison(const Results& before, const Results& after, const std::str
                             MaxOf(after, size, action, "peak_rss_mib")});
         }
     out << "\nUndo given as a key just after Sobel's first part was committed: waited until "
-           "handled / until its first part was shown (medians, ms).\n\n";
-    out << Row({"size", "before", "after"});
-    out << Rule(3);
+           "handled / until its first part was shown; and the longest frame of Sobel's "
+           "repaint, the longest a key given during it can wait (medians, ms).\n\n";
+    out << Row({"size", "before", "after", "before: longest frame", "after: longest frame"});
+    out << Rule(5);
     for (const std::string& size : after.sizes)
         out << Row({size,
                     Med(before, size, "key", "key_wait_ms") + " / " +
                         Med(before, size, "key", "first_ms"),
                     Med(after, size, "key", "key_wait_ms") + " / " +
-                        Med(after, size, "key", "first_ms")});
+                        Med(after, size, "key", "first_ms"),
+                    Med(before, size, "sobel", "longest_frame_ms"),
+                    Med(after, size, "sobel", "longest_frame_ms")});
 }
 
 }  // namespace wayland_bench

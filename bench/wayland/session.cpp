@@ -462,12 +462,13 @@ int Session::Run()
 
 int RunSession(const SessionOptions& options, std::ostream& out)
 {
-    // Headless weston has no seat: wxWidgets asks GDK for its keyboard all
-    // the same, and GDK complains at each ask.
+    // Headless weston has no seat: wxWidgets asks GDK for its keyboard and
+    // pointer all the same, and GDK complains at each ask.
     g_log_set_handler(
         "Gdk", G_LOG_LEVEL_CRITICAL,
         [](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-            if (std::strstr(message, "GDK_IS_SEAT") == nullptr)
+            if (std::strstr(message, "GDK_IS_SEAT") == nullptr &&
+                std::strstr(message, "GDK_IS_DEVICE") == nullptr)
                 g_log_default_handler(domain, level, message, nullptr);
         },
         nullptr);
