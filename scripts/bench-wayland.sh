@@ -56,10 +56,8 @@ build() {
   local sha
   sha=$(git rev-parse --short "$commit^{commit}")
   local tree=/tmp/wayland-tree-$sha
-  if [[ ! -d $tree ]]; then
-    git worktree add --detach "$tree" "$sha" >/dev/null
-    worktrees+=("$tree")
-  fi
+  [[ -d $tree ]] || git worktree add --detach "$tree" "$sha" >/dev/null
+  worktrees+=("$tree")
   cmake -S bench/wayland/other_tree -B "build/bench-wayland-$sha" -DCMAKE_BUILD_TYPE=Release \
     -DWORKBENCH_TREE="$tree" >/dev/null
   cmake --build "build/bench-wayland-$sha" -j2 --target wayland_latency

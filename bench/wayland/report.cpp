@@ -142,10 +142,12 @@ void PrintRun(const Results& r, std::ostream& out)
 {
     out << "\nTimes from the input to weston's presentation of the frame that carried the "
            "first part (the client area's screen-sized top-left) and the whole client area; "
-           "median [min–max] in ms.\n\n";
+           "median [min–max] in ms. Paints after the whole (most in a repetition) should be "
+           "none: a part still pending would show there.\n\n";
     out << Row({"size", "what the user does", "first part shown", "whole client right",
-                "our CPU to first / whole", "waited for a CPU", "presented"});
-    out << Rule(7);
+                "our CPU to first / whole", "waited for a CPU", "presented",
+                "paints after the whole"});
+    out << Rule(8);
     for (const std::string& size : r.sizes)
         for (const char* action : kActions)
             if (Values(r, size, action, "first_ms") != nullptr)
@@ -154,7 +156,8 @@ void PrintRun(const Results& r, std::ostream& out)
                             Med(r, size, action, "cpu_first_ms") + " / " +
                                 Med(r, size, action, "cpu_whole_ms"),
                             Med(r, size, action, "cpu_wait_ms"),
-                            CountOf(r, size, action, "presented")});
+                            CountOf(r, size, action, "presented"),
+                            MaxOf(r, size, action, "later_paints")});
 
     out << "\nWhere the time went, until the first part and until the whole were shown "
            "(medians, ms; in brackets the main thread's CPU time of it): the command's "
