@@ -132,7 +132,7 @@ void SizeRun::EdgeFollower() {
     auto click = [&] { return screen_.Click(OnScreen(start)); };
     for (int i = 0; i < options_.repetitions; ++i) {
         // A user points at the edge, then clicks. A press that comes with the pointer's arrival in the window
-        // draws no path now and then (4 of 15 on a bare desktop, none when the pointer was there first).
+        // more often draws no path (4 of 15 on a bare desktop, against 0 to 2 of 15 with the pointer there first).
         screen_.MoveTo(OnScreen(start));
         workbench_->Settle();
         // Should a click still draw nothing, a user clicks again: that click is timed and the lost ones counted.
