@@ -17,9 +17,9 @@ namespace {
 long conversionCount = 0;
 wxSize testScreenSize = wxDefaultSize;
 
-// A part of the rest of a repaint where places are unknown: converted and
-// drawn within one frame, so input waits little between parts.
-constexpr long kProgressivePartPixels = 1 << 21;
+// Beyond the part a window keeps converted, a paint converts and draws a band
+// of about this many pixels at a time, so what it holds stays screen-sized.
+constexpr long kBandPixels = 1 << 21;
 
 constexpr char kAreaKey[] = "vistaro-drawn-area";
 
@@ -167,18 +167,9 @@ bool DrawnArea::Refresh(bool eraseBackground, const wxRect* rect)
     // Nowhere is the old drawing current any more, on screen or off it.
     drawn_.Subtract(changed);
     askedAsShown_.Subtract(changed);
-    progressive_.Subtract(changed);
-    wxRect area = VisibleClientRect(window_).Intersect(changed);
+    const wxRect area = VisibleClientRect(window_).Intersect(changed);
     if (area.IsEmpty())
         return false;
-    if (!PlacesKnown()) {
-        const wxRect first = FirstShownRect(window_).Intersect(area);
-        if (!first.IsEmpty()) {
-            progressive_.Union(area);
-            progressive_.Subtract(first);
-            area = first;
-        }
-    }
     asked_.Union(area);
     // The base class's Refresh invalidates just the rect.
     window_->wxWindow::Refresh(eraseBackground, &area);
@@ -206,20 +197,6 @@ void DrawnArea::AskAsShown(const wxRegion& region)
     askedAsShown_.Union(fresh);
     asked_.Union(region);
     Invalidate(region);
-}
-
-void DrawnArea::ContinueProgressively()
-{
-    // One part a frame, and only once what was asked before is painted.
-    if (progressive_.IsEmpty() || !asked_.IsEmpty())
-        return;
-    const wxRect rest = progressive_.GetBox();
-    const int rows = static_cast<int>(
-        std::max<long>(1, kProgressivePartPixels / std::max(1, rest.width)));
-    wxRegion part(progressive_);
-    part.Intersect(wxRect(rest.x, rest.y, rest.width, std::min(rows, rest.height)));
-    progressive_.Subtract(part);
-    AskAsShown(part);
 }
 
 void DrawnArea::RevealUncovered()
@@ -320,8 +297,6 @@ void DrawnArea::OnPaint(wxPaintEvent& event)
     askedAsShown_.Subtract(box);
     sizeChangePending_ = false;
     drawn_.Union(box.Intersect(VisibleClientRect(window_)));
-    // Asked for now, it is painted in the next frame.
-    ContinueProgressively();
     event.Skip();
 }
 
@@ -344,7 +319,6 @@ void DrawnArea::OnSize(wxSizeEvent& event)
     // A new size gives the window new contents, which the toolkit repaints.
     drawn_.Clear();
     askedAsShown_.Clear();
-    progressive_.Clear();
     sizeChangePending_ = true;
 }
 
@@ -385,9 +359,13 @@ void BitmapCache::Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, co
     if (!valid_ || !part_.Contains(wanted)) {
         const wxRect keep = ImagePart(image, origin, kept);
         if (!keep.Contains(wanted)) {
-            // Beyond what is kept (the rest of a progressive repaint): drawn
-            // once, so the memory a repaint holds stays screen-sized.
-            DrawPart(dc, Convert(image, wanted), wanted, wanted, origin);
+            // Beyond what is kept: drawn once, a band at a time.
+            const int rows = static_cast<int>(
+                std::max<long>(1, kBandPixels / std::max(1, wanted.width)));
+            for (int y = wanted.y; y < wanted.GetBottom() + 1; y += rows) {
+                const wxRect band(wanted.x, y, wanted.width, std::min(rows, wanted.GetBottom() + 1 - y));
+                DrawPart(dc, Convert(image, band), band, band, origin);
+            }
             return;
         }
         part_ = keep;

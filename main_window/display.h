@@ -36,11 +36,11 @@ wxPoint DisplayOrigin(int w, int h);
 // may show any part of a window and asks for no repaint when it moves one),
 // the whole client area.
 wxRect VisibleClientRect(const wxWindow* window);
-// The part of the client area that a repaint draws first and the display
-// keeps converted: where the toolkit can place windows, VisibleClientRect;
-// where it cannot (Wayland), a screen-sized part at the client area's
-// top-left corner, which compositors place in view; the rest follows a part
-// at a time (see DrawnArea).
+// The part of the client area that the display keeps converted between
+// repaints: where the toolkit can place windows, VisibleClientRect; where it
+// cannot (Wayland), a screen-sized part at the client area's top-left corner,
+// which compositors place in view. A paint beyond it converts a band at a
+// time and keeps nothing, so a repaint holds screen-sized memory.
 wxRect FirstShownRect(const wxWindow* window);
 // For tests: FirstShownRect takes screens to be size (wxDefaultSize: as they are).
 void SetScreenSizeForTesting(const wxSize& size);
@@ -62,10 +62,10 @@ wxRect PaintRect(const wxWindow* window, const wxRect& visible);
 // runs; where places are known, every invalidation of the window is cut to
 // what of the client area lies on a screen as it is made.
 //
-// Where windows' places are unknown (Wayland) the whole client area must be
-// right, so a repaint draws FirstShownRect first and then the rest, a part a
-// frame, as repaints that put back what was shown: input is handled between
-// the parts, and a new change starts over.
+// Where windows' places are unknown (Wayland) a repaint covers the whole
+// client area in one frame: GTK 3 gives each frame of a Wayland window a new
+// buffer the size of the window, so painting it in parts over several frames
+// was measured to cost many times more (12 MP: 1.1 s against 0.16 s).
 //
 // It is the window's first event handler (pushed by the constructor, popped
 // by the destructor): it watches paints, moves and size changes and passes
@@ -101,7 +101,6 @@ private:
     void OnSize(wxSizeEvent& event);
     void Invalidate(const wxRegion& region);
     void AskAsShown(const wxRegion& region);
-    void ContinueProgressively();
     bool ScreenIsComposited() const;
     wxSize DrawingSize() const;
     static void RevealOnScreensChanged(GdkScreen* screen, void* area);
@@ -112,7 +111,6 @@ private:
     wxRegion drawn_;         // shows the current drawing (client coordinates)
     wxRegion asked_;         // asked for and not painted yet
     wxRegion askedAsShown_;  // the part of asked_ that only puts back what was shown
-    wxRegion progressive_;   // still to be painted after the first part (Wayland)
     bool paintsAsShown_ = false;
     wxSize lastSize_;
     bool sizeChangePending_ = false;

@@ -209,11 +209,11 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     EXPECT_EQ(WaitUntilOnScreen(sobel), "");
 }
 
-// Where a window's place is unknown, a repaint draws a screen-sized part at
-// the client area's top-left corner first and the rest a part a frame. The
-// program is told the screen is 300 x 200 so that the whole client area of a
-// 600 x 400 picture, painted in parts, can be judged on the real screen.
-class ProgressiveRepaintTest : public WaylandWorkbenchTest {
+// Where a window's place is unknown, the display keeps a screen-sized part at
+// the client area's top-left corner converted and draws the rest a band at a
+// time. The program is told the screen is 300 x 200 so that the whole client
+// area of a 600 x 400 picture, drawn that way, can be judged on the real screen.
+class WholeClientAreaTest : public WaylandWorkbenchTest {
 protected:
     void SetUp() override
     {
@@ -239,24 +239,24 @@ protected:
     const wxImage large = gui_test::MakePattern(600, 400, 4);
 };
 
-TEST_F(ProgressiveRepaintTest, ACommandsResultCoversTheWholeClientArea)
+TEST_F(WholeClientAreaTest, ACommandsResultCoversTheWholeClientArea)
 {
     const wxImage want = gui_test::Apply(SobelEdge, large);
     UpdateBoxes boxes(frame);
     Command(ID_SOBEL);
     EXPECT_EQ(WaitUntilOnScreen(want), "");
-    // First the part at the top-left corner, then the rest in more repaints.
-    ASSERT_GE(boxes.Count(), 2u);
-    EXPECT_EQ(Describe(boxes.At(0)), Describe(wxRect(0, 0, 300, 200)));
+    // One repaint of the whole client area: GTK gives a Wayland window's
+    // every frame a buffer of its whole size, so parts would cost more.
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_EQ(Describe(boxes.At(0)), Describe(wxRect(frame->GetClientSize())));
 }
 
-TEST_F(ProgressiveRepaintTest, ASecondCommandBeforeTheFirstIsPaintedEndsWithItsPicture)
+TEST_F(WholeClientAreaTest, ASecondCommandBeforeTheFirstIsPaintedEndsWithItsPicture)
 {
     const wxImage sobel = gui_test::Apply(SobelEdge, large);
     const wxImage want = gui_test::Apply(LowPass, sobel);
-    UpdateBoxes boxes(frame);
-    Command(ID_SOBEL);  // returns after the first part is painted
-    Run(ID_LOWPASS);
+    Run(ID_SOBEL);
+    Run(ID_LOWPASS);  // before the toolkit has painted Sobel's picture
     EXPECT_EQ(WaitUntilOnScreen(want), "");
 }
 
