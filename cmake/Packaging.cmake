@@ -29,7 +29,7 @@ install(FILES ${_resources}/vistaro-workbench.desktop ${_resources}/vistaro-star
 install(DIRECTORY ${_resources}/icons/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
   FILES_MATCHING PATTERN "*.png")
-install(FILES ${_packaging}/example.vistaro.workbench.metainfo.xml
+install(FILES ${_packaging}/com.example.vistaro.workbench.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Manual pages and the changelog go in compressed as Debian wants them: gzip

@@ -90,16 +90,14 @@ dpkg-deb -x "$deb" "$root"
 version=$(dpkg-deb -f "$deb" Version)
 
 # ---- AppStream -------------------------------------------------------------------
-metainfo=$root/usr/share/metainfo/example.vistaro.workbench.metainfo.xml
+metainfo=$root/usr/share/metainfo/com.example.vistaro.workbench.metainfo.xml
 [[ -f "$metainfo" ]] || fail "no ${metainfo#$root/}"
 # validate-tree also checks that the launchable names a desktop entry of the
-# tree. The one report allowed: the id rests on the project's placeholder
-# domain vistaro.example, whose top-level domain the validator does not know.
-allowed='^ *I: example\.vistaro\.workbench:[0-9]+: cid-maybe-not-rdns example\.vistaro\.workbench$'
+# tree. Any report fails, down to pedantic ones.
 for check in "validate $metainfo" "validate-tree $root"; do
   # shellcheck disable=SC2086
   report=$(appstreamcli $check --no-net --pedantic 2>&1) || fail "appstreamcli $check:"$'\n'"$report"
-  unexpected=$(grep -E '^ *[EWIP]: ' <<<"$report" | grep -Ev "$allowed" || true)
+  unexpected=$(grep -E '^ *[EWIP]: ' <<<"$report" || true)
   [[ -z "$unexpected" ]] || fail "appstreamcli $check:"$'\n'"$unexpected"
 done
 echo "appstreamcli validate, validate-tree: passed"
