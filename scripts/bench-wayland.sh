@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Latency of the workbench's real main window under Wayland: builds
 # bench/wayland's wayland_latency in build/bench-wayland, Release, against this
-# tree, and runs it under a private headless weston (bench/wayland/
-# run_under_weston.sh, a 1920 x 1080 output) at each picture size, each size in
+# tree, and runs it under a private headless weston (scripts/
+# run-under-weston.sh, a 1920 x 1080 output) at each picture size, each size in
 # a fresh weston. --before COMMIT (and --after COMMIT instead of this tree)
 # builds it against that commit too, in a temporary worktree removed at the end
 # and build/bench-wayland-SHA; the builds then take turns size by size and a
 # before/after table follows. What else was running is printed before and after.
 #   bash scripts/bench-wayland.sh [--before COMMIT] [--after COMMIT] [--size WxH]...
-#                                 [--repetitions N] [--screen WxH]
+#                                 [--repetitions N] [--screen WxH] [--renderer gl|pixman]
+# The renderer is weston's (default gl: Mesa's, as GNOME's and KDE's
+# compositors render; pixman keeps each buffer until the next arrives).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,6 +20,7 @@ after=
 sizes=()
 repetitions=5
 screen=1920x1080
+renderer=gl
 while [[ $# -gt 0 ]]; do
   case $1 in
     --before) before=$2; shift 2 ;;
@@ -25,7 +28,8 @@ while [[ $# -gt 0 ]]; do
     --size) sizes+=("$2"); shift 2 ;;
     --repetitions) repetitions=$2; shift 2 ;;
     --screen) screen=$2; shift 2 ;;
-    *) echo "usage: $0 [--before COMMIT] [--after COMMIT] [--size WxH]... [--repetitions N] [--screen WxH]" >&2
+    --renderer) renderer=$2; shift 2 ;;
+    *) echo "usage: $0 [--before COMMIT] [--after COMMIT] [--size WxH]... [--repetitions N] [--screen WxH] [--renderer gl|pixman]" >&2
        exit 2 ;;
   esac
 done
@@ -87,7 +91,7 @@ machine "before the run"
 for size in "${sizes[@]}"; do
   for label in "${labels[@]}"; do
     echo "== $label (${names[$label]}), $size"
-    bash bench/wayland/run_under_weston.sh --width "${screen%x*}" --height "${screen#*x}" \
+    bash scripts/run-under-weston.sh --renderer "$renderer" --width "${screen%x*}" --height "${screen#*x}" \
       "${binaries[$label]}" --size "$size" --repetitions "$repetitions" --pictures "$pictures" \
       --results "$results/$label.tsv" >"$results/$label-$size.log" ||
       echo "(that run failed: see $results/$label-$size.log and the lines above)"

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   xvfb xauth fonts-dejavu-core
   dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev weston
+  libegl-mesa0 libgl1-mesa-dri
   openbox xcompmgr
   lintian appstream devscripts python3-debian
 )

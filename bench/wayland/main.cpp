@@ -1,6 +1,6 @@
 // Latency of the workbench under Wayland: from a command to weston's
 // presentation of the frames that show its result, for each picture size in
-// a fresh process of its own. Run it under bench/wayland/run_under_weston.sh
+// a fresh process of its own. Run it under scripts/run-under-weston.sh
 // (scripts/bench-wayland.sh does both).
 //   wayland_latency [--size WxH]... [--repetitions N] [--pictures DIR] [--results FILE]
 //   wayland_latency --report RESULTS.tsv

@@ -149,7 +149,9 @@ protected:
         auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
         if (chooser == nullptr) {
             unexpected = true;  // "File Failed to Open!": dismissed, and reported
-            std::fprintf(stderr, "unexpected dialog: %s\n", dialog->GetTitle().utf8_str().data());
+            const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+            std::fprintf(stderr, "unexpected dialog: %s: %s\n", dialog->GetTitle().utf8_str().data(),
+                         box != nullptr ? box->GetMessage().utf8_str().data() : "");
             return wxID_OK;
         }
         chooser->SetPath(path_);
@@ -417,7 +419,7 @@ bool Session::KeyDuringRepaint()
 int Session::Run()
 {
     if (!wxGetEnv("WAYLAND_DISPLAY", nullptr)) {
-        std::fprintf(stderr, "no WAYLAND_DISPLAY: run this under weston (bench/wayland/run_under_weston.sh)\n");
+        std::fprintf(stderr, "no WAYLAND_DISPLAY: run this under weston (scripts/run-under-weston.sh)\n");
         return 2;
     }
     const std::string small = PicturePath(options_.pictures, wxSize(320, 240));
