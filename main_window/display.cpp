@@ -20,6 +20,11 @@ wxSize testScreenSize = wxDefaultSize;
 // Beyond the part a window keeps converted, a paint converts and draws a band
 // of about this many pixels at a time, so what it holds stays screen-sized.
 constexpr long kBandPixels = 1 << 21;
+// A part of the rest of a repaint where places are unknown: converted and
+// drawn within about one frame of a 60 Hz screen, so input waits little
+// between parts and a 48 MP picture's client area is whole in a few tenths
+// of a second.
+constexpr long kProgressivePartPixels = 1 << 23;
 
 constexpr char kAreaKey[] = "vistaro-drawn-area";
 
@@ -147,6 +152,15 @@ DrawnArea::DrawnArea(wxWindow* window) : window_(window)
 
 DrawnArea::~DrawnArea()
 {
+    if (frameClock_ != nullptr) {
+        g_signal_handler_disconnect(frameClock_, frameStartSignal_);
+        g_signal_handler_disconnect(frameClock_, frameDoneSignal_);
+        g_object_unref(frameClock_);
+    }
+    if (drawingWidget_ != nullptr) {
+        g_signal_handler_disconnect(drawingWidget_, drawDoneSignal_);
+        g_object_unref(drawingWidget_);
+    }
     if (topWindow_ != nullptr) {
         gdk_window_set_invalidate_handler(topWindow_, nullptr);
         g_object_set_data(G_OBJECT(topWindow_), kAreaKey, nullptr);
@@ -167,9 +181,18 @@ bool DrawnArea::Refresh(bool eraseBackground, const wxRect* rect)
     // Nowhere is the old drawing current any more, on screen or off it.
     drawn_.Subtract(changed);
     askedAsShown_.Subtract(changed);
-    const wxRect area = VisibleClientRect(window_).Intersect(changed);
+    progressive_.Subtract(changed);
+    wxRect area = VisibleClientRect(window_).Intersect(changed);
     if (area.IsEmpty())
         return false;
+    if (!PlacesKnown() && !wholeWindowFrames_) {
+        const wxRect first = FirstShownRect(window_).Intersect(area);
+        if (!first.IsEmpty()) {
+            progressive_.Union(area);
+            progressive_.Subtract(first);
+            area = first;
+        }
+    }
     asked_.Union(area);
     // The base class's Refresh invalidates just the rect.
     window_->wxWindow::Refresh(eraseBackground, &area);
@@ -197,6 +220,22 @@ void DrawnArea::AskAsShown(const wxRegion& region)
     askedAsShown_.Union(fresh);
     asked_.Union(region);
     Invalidate(region);
+}
+
+void DrawnArea::ContinueProgressively(bool partsCostAWholeFrame)
+{
+    // One part a frame, and only once what was asked before is painted.
+    if (progressive_.IsEmpty() || !asked_.IsEmpty())
+        return;
+    wxRegion part(progressive_);
+    if (!partsCostAWholeFrame) {
+        const wxRect rest = progressive_.GetBox();
+        const int rows = static_cast<int>(
+            std::max<long>(1, kProgressivePartPixels / std::max(1, rest.width)));
+        part.Intersect(wxRect(rest.x, rest.y, rest.width, std::min(rows, rest.height)));
+    }
+    progressive_.Subtract(part);
+    AskAsShown(part);
 }
 
 void DrawnArea::RevealUncovered()
@@ -251,6 +290,60 @@ void DrawnArea::WatchInvalidations()
     gdk_window_set_invalidate_handler(top, KeepRepaintOnScreens);
 }
 
+void DrawnArea::WatchFrames()
+{
+    // The frame clock exists once the window is realized.
+    if (frameClock_ != nullptr || PlacesKnown() || window_->GetHandle() == nullptr)
+        return;
+    GdkWindow* top = gtk_widget_get_window(window_->GetHandle());
+    GdkFrameClock* clock = top != nullptr ? gdk_window_get_frame_clock(top) : nullptr;
+    GdkWindow* drawing = window_->GTKGetDrawingWindow();
+    gpointer widget = nullptr;
+    if (drawing != nullptr)
+        gdk_window_get_user_data(drawing, &widget);
+    if (clock == nullptr || widget == nullptr)
+        return;
+    frameClock_ = static_cast<GdkFrameClock*>(g_object_ref(clock));
+    drawingWidget_ = static_cast<GtkWidget*>(g_object_ref(widget));
+    // After GDK's own handlers: the frame's commit is made when we hear of its end.
+    frameStartSignal_ = g_signal_connect(clock, "before-paint", G_CALLBACK(OnFrameStart), this);
+    frameDoneSignal_ = g_signal_connect(clock, "after-paint", G_CALLBACK(OnFrameDone), this);
+    // After the toolkit's handler, which runs the window's paint handlers.
+    drawDoneSignal_ = g_signal_connect_after(widget, "draw", G_CALLBACK(OnDrawDone), this);
+}
+
+void DrawnArea::OnDrawDone(GtkWidget*, cairo_t*, void* area)
+{
+    static_cast<DrawnArea*>(area)->drawEndUs_ = g_get_monotonic_time();
+}
+
+void DrawnArea::OnFrameStart(GdkFrameClock*, void* area)
+{
+    auto* self = static_cast<DrawnArea*>(area);
+    self->frameStartUs_ = g_get_monotonic_time();
+    self->paintStartUs_ = 0;
+    self->inFrame_ = true;
+}
+
+void DrawnArea::OnFrameDone(GdkFrameClock*, void* area)
+{
+    auto* self = static_cast<DrawnArea*>(area);
+    const bool started = self->inFrame_;
+    self->inFrame_ = false;
+    if (self->paintStartUs_ == 0 || !started)
+        return;
+    const long long now = g_get_monotonic_time();
+    const long long drawEndUs = std::max(self->drawEndUs_, self->paintStartUs_);
+    const long long paintUs = drawEndUs - self->paintStartUs_;
+    const long long toolkitUs = (self->paintStartUs_ - self->frameStartUs_) + (now - drawEndUs);
+    self->paintStartUs_ = 0;
+    // A new window-sized buffer costs the toolkit far more than the paint in
+    // it; clearing and sending what is painted costs less than drawing it.
+    // Every frame tells anew: the compositor or the load may change.
+    self->wholeWindowFrames_ = toolkitUs > 2 * paintUs + 4000;
+    self->ContinueProgressively(self->wholeWindowFrames_);
+}
+
 void DrawnArea::KeepRepaintOnScreens(GdkWindow* top, cairo_region_t* region)
 {
     auto* area = static_cast<DrawnArea*>(g_object_get_data(G_OBJECT(top), kAreaKey));
@@ -283,6 +376,9 @@ void DrawnArea::RevealOnScreensChanged(GdkScreen*, void* area)
 void DrawnArea::OnPaint(wxPaintEvent& event)
 {
     WatchInvalidations();
+    WatchFrames();
+    if (inFrame_ && paintStartUs_ == 0)
+        paintStartUs_ = g_get_monotonic_time();
     // wxGTK reports only the box of what is repainted, while the drawing is
     // clipped to the exact region: a paint only puts back what was shown if
     // its box lies within what was asked for that way and meets nothing asked
@@ -297,6 +393,9 @@ void DrawnArea::OnPaint(wxPaintEvent& event)
     askedAsShown_.Subtract(box);
     sizeChangePending_ = false;
     drawn_.Union(box.Intersect(VisibleClientRect(window_)));
+    // A paint outside the frame clock's cycle has no frame end to go on from.
+    if (!inFrame_)
+        ContinueProgressively(false);
     event.Skip();
 }
 
@@ -319,6 +418,7 @@ void DrawnArea::OnSize(wxSizeEvent& event)
     // A new size gives the window new contents, which the toolkit repaints.
     drawn_.Clear();
     askedAsShown_.Clear();
+    progressive_.Clear();
     sizeChangePending_ = true;
 }
 

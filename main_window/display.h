@@ -19,9 +19,12 @@
 class wxDC;
 class wxImage;
 class wxWindow;
+typedef struct _GdkFrameClock GdkFrameClock;
 typedef struct _GdkScreen GdkScreen;
 typedef struct _GdkWindow GdkWindow;
 typedef struct _cairo_region cairo_region_t;
+typedef struct _cairo cairo_t;
+typedef struct _GtkWidget GtkWidget;
 
 namespace main_window {
 
@@ -62,10 +65,15 @@ wxRect PaintRect(const wxWindow* window, const wxRect& visible);
 // runs; where places are known, every invalidation of the window is cut to
 // what of the client area lies on a screen as it is made.
 //
-// Where windows' places are unknown (Wayland) a repaint covers the whole
-// client area in one frame: GTK 3 gives each frame of a Wayland window a new
-// buffer the size of the window, so painting it in parts over several frames
-// was measured to cost many times more (12 MP: 1.1 s against 0.16 s).
+// Where windows' places are unknown (Wayland) the whole client area must be
+// right, so a repaint draws FirstShownRect first and then the rest, a part a
+// frame, as repaints that put back what was shown: input is handled between
+// the parts, and a new change starts over. Compositors that keep a client's
+// buffer until the next one comes (weston's pixman renderer) make GTK 3 give
+// every frame a new buffer of the whole window, 75 ms at 12 MP whatever is
+// painted; when a frame's own cost shows that (GTK's part of the frame far
+// above the paint's), the rest comes in one frame, and so does the next
+// repaint, whole, until a frame shows otherwise.
 //
 // It is the window's first event handler (pushed by the constructor, popped
 // by the destructor): it watches paints, moves and size changes and passes
@@ -101,6 +109,11 @@ private:
     void OnSize(wxSizeEvent& event);
     void Invalidate(const wxRegion& region);
     void AskAsShown(const wxRegion& region);
+    void ContinueProgressively(bool partsCostAWholeFrame);
+    void WatchFrames();
+    static void OnFrameStart(GdkFrameClock* clock, void* area);
+    static void OnFrameDone(GdkFrameClock* clock, void* area);
+    static void OnDrawDone(GtkWidget* widget, cairo_t* cr, void* area);
     bool ScreenIsComposited() const;
     wxSize DrawingSize() const;
     static void RevealOnScreensChanged(GdkScreen* screen, void* area);
@@ -111,12 +124,23 @@ private:
     wxRegion drawn_;         // shows the current drawing (client coordinates)
     wxRegion asked_;         // asked for and not painted yet
     wxRegion askedAsShown_;  // the part of asked_ that only puts back what was shown
+    wxRegion progressive_;   // still to be painted after the first part (Wayland)
     bool paintsAsShown_ = false;
     wxSize lastSize_;
     bool sizeChangePending_ = false;
     unsigned long monitorsSignal_ = 0;
     unsigned long sizeSignal_ = 0;
     GdkWindow* topWindow_ = nullptr;  // whose invalidations are cut to the screens
+    GdkFrameClock* frameClock_ = nullptr;  // held while watched (Wayland)
+    unsigned long frameStartSignal_ = 0;
+    unsigned long frameDoneSignal_ = 0;
+    GtkWidget* drawingWidget_ = nullptr;  // held while watched (Wayland)
+    unsigned long drawDoneSignal_ = 0;
+    long long frameStartUs_ = 0;  // this frame's before-paint phase
+    long long paintStartUs_ = 0;  // our first paint in this frame; 0 if none
+    long long drawEndUs_ = 0;     // the end of the client area's last draw
+    bool inFrame_ = false;        // between the frame clock's before- and after-paint
+    bool wholeWindowFrames_ = false;  // the last frame cost a window-sized buffer
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -209,10 +209,10 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     EXPECT_EQ(WaitUntilOnScreen(sobel), "");
 }
 
-// Where a window's place is unknown, the display keeps a screen-sized part at
-// the client area's top-left corner converted and draws the rest a band at a
-// time. The program is told the screen is 300 x 200 so that the whole client
-// area of a 600 x 400 picture, drawn that way, can be judged on the real screen.
+// Where a window's place is unknown, a repaint draws a screen-sized part at
+// the client area's top-left corner first and the rest after it. The program
+// is told the screen is 300 x 200 so that the whole client area of a 600 x 400
+// picture, drawn that way, can be judged on the real screen.
 class WholeClientAreaTest : public WaylandWorkbenchTest {
 protected:
     void SetUp() override
@@ -239,25 +239,48 @@ protected:
     const wxImage large = gui_test::MakePattern(600, 400, 4);
 };
 
-TEST_F(WholeClientAreaTest, ACommandsResultCoversTheWholeClientArea)
+TEST_F(WholeClientAreaTest, ACommandsResultComesFirstPartFirstAndCoversTheWholeClientArea)
 {
     const wxImage want = gui_test::Apply(SobelEdge, large);
     UpdateBoxes boxes(frame);
     Command(ID_SOBEL);
     EXPECT_EQ(WaitUntilOnScreen(want), "");
-    // One repaint of the whole client area: GTK gives a Wayland window's
-    // every frame a buffer of its whole size, so parts would cost more.
     ASSERT_GE(boxes.Count(), 1u);
-    EXPECT_EQ(Describe(boxes.At(0)), Describe(wxRect(frame->GetClientSize())));
+    const wxRect firstPart(0, 0, 300, 200);
+    // weston's pixman renderer holds each buffer until the next: should a
+    // frame show the cost of a new window-sized one, the repaint comes whole.
+    wxString renderer;
+    if (wxGetEnv("WESTON_RENDERER", &renderer) && renderer == "pixman" &&
+        boxes.At(0) == wxRect(frame->GetClientSize()))
+        std::fprintf(stderr, "frames cost a window-sized buffer: painted whole\n");
+    else
+        EXPECT_EQ(Describe(boxes.At(0)), Describe(firstPart));
+    wxRegion painted;
+    for (std::size_t i = 0; i < boxes.Count(); ++i)
+        painted.Union(boxes.At(i));
+    wxRegion missed(wxRect(frame->GetClientSize()));
+    missed.Subtract(painted);
+    EXPECT_TRUE(missed.IsEmpty()) << "never repainted: " << Describe(missed.GetBox());
 }
 
 TEST_F(WholeClientAreaTest, ASecondCommandBeforeTheFirstIsPaintedEndsWithItsPicture)
 {
     const wxImage sobel = gui_test::Apply(SobelEdge, large);
     const wxImage want = gui_test::Apply(LowPass, sobel);
-    Run(ID_SOBEL);
-    Run(ID_LOWPASS);  // before the toolkit has painted Sobel's picture
+    {
+        // Given right after the first part, while the rest is still to come.
+        UpdateBoxes boxes(frame);
+        Run(ID_SOBEL);
+        ASSERT_TRUE(gui_test::WaitFor([&] { return boxes.Count() > 0; }));
+        Run(ID_LOWPASS);
+    }
     EXPECT_EQ(WaitUntilOnScreen(want), "");
+    // And given before the toolkit has painted anything of Sobel's picture.
+    const wxImage sobelAgain = gui_test::Apply(SobelEdge, want);
+    const wxImage wantAgain = gui_test::Apply(LowPass, sobelAgain);
+    Run(ID_SOBEL);
+    Run(ID_LOWPASS);
+    EXPECT_EQ(WaitUntilOnScreen(wantAgain), "");
 }
 
 TEST_F(WaylandWorkbenchTest, CloseTakesTheWindowOffTheScreen)
