@@ -1,5 +1,10 @@
 #include "allocator_tuning.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
 #if defined(__GLIBC__) || defined(__linux__)
 #include <malloc.h>
 #endif
@@ -23,4 +28,27 @@ void ReleaseFreedImageMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+void PreferHugePages(void* block, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+void PrepareHeapFor(std::size_t bytes) {
+    void* block = std::malloc(bytes);
+    if (block == nullptr) return;
+    PreferHugePages(block, bytes);
+    // Volatile, so that the touches and the block itself are not optimized away.
+    volatile unsigned char* page = static_cast<unsigned char*>(block);
+    for (std::size_t at = 0; at < bytes; at += 4096) page[at] = 0;
+    std::free(block);
 }

@@ -5,6 +5,8 @@
 // picture is loaded, to let freed picture memory be reused instead.
 #pragma once
 
+#include <cstddef>
+
 // Returns false when the C library refused the settings (nothing else changes
 // then: the program works as before, only slower).
 bool TuneAllocatorForImages();
@@ -13,3 +15,15 @@ bool TuneAllocatorForImages();
 // Call it when a document is replaced: the old pictures are gone for good,
 // and a new document of another size cannot reuse their pages anyway.
 void ReleaseFreedImageMemory();
+
+// Asks for huge pages for the whole huge pages inside a block of bytes, where
+// the system offers them on request: memory the heap has never handed out
+// faults in 4 KiB at a time otherwise (89 ms for 48 megapixels against 14).
+void PreferHugePages(void* block, std::size_t bytes);
+
+// Leaves bytes of memory in the heap that the system has already mapped, by
+// touching a block that large once and freeing it. Call it after a new
+// document was read and the old one's memory handed back: the first command
+// on it then finds its result's memory ready instead of paying the faults.
+// Does nothing if the memory cannot be had.
+void PrepareHeapFor(std::size_t bytes);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "allocator_tuning.h"
 #include "kernels.h"
 
 namespace {
@@ -30,6 +31,7 @@ RgbArray AllocRgb(int width, int height) {
     const std::size_t bytes = 3 * PixelCount(width, height);
     RgbArray rgb(static_cast<u8*>(std::malloc(bytes == 0 ? 1 : bytes)));
     if (!rgb) throw std::bad_alloc();
+    PreferHugePages(rgb.get(), bytes);
     return rgb;
 }
 

@@ -207,8 +207,21 @@ bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
         }
     }
     dialog->Destroy();
-    if (chosen)
+    if (chosen) {
         ReleaseFreedImageMemory();  // the replaced document's pictures
+        // The first command's result: every command makes one picture of the
+        // document's size, and fresh pages cost it more than its work (48 MP
+        // Sobel: 100-250 ms of page clearing against 30 ms). Once the picture
+        // is up, while the user looks at it; with room for the repaints, which
+        // take their memory from the same free block.
+        if (masterImage != nullptr) {
+            constexpr std::size_t kRepaintRoom = std::size_t{64} << 20;
+            const std::size_t bytes = 3 * static_cast<std::size_t>(masterImage->GetWidth()) *
+                                          static_cast<std::size_t>(masterImage->GetHeight()) +
+                                      kRepaintRoom;
+            frame->CallAfter([bytes] { PrepareHeapFor(bytes); });
+        }
+    }
     return chosen;
 }
 
