@@ -38,13 +38,14 @@ const std::vector<PictureSize> kSizes = {{1920, 1080}, kPhotoSize, {8000, 6000}}
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: e2e_latency PATH/TO/workbench [--repetitions N (>= 5)] [--size WxH]... [--open-large WxH]... "
-                 "[--keep] [--desktop bare|openbox|composited|all]...\n");
+                 "[--keep] [--desktop bare|openbox|composited|all]... [--poll-pause-us N]\n");
     std::exit(2);
 }
 
 void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
     XServer server(options.workDir + "/xvfb.log", options.desktop);
     Screen screen(server.Name());
+    screen.SetPollPause(std::chrono::microseconds(options.pollPauseUs));
     if (screen.Width() != 1920 || screen.Height() != 1080) throw std::runtime_error("the X screen is not 1920 x 1080");
     for (const PictureSize& size : sizes) {
         SizeRun run(screen, server, options, size, results);
@@ -52,6 +53,7 @@ void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& siz
         run.Start();
         results.memory.push_back({"Xvfb, " + size.Name() + " picture shown", run.ServerPeakKb()});
         run.Filters();
+        run.FirstFilterAfterOpen();
         run.Slider();
         if (size.width == kPhotoSize.width && size.height == kPhotoSize.height) {
             run.EdgeTracer();
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
                 PrintUsage();
             for (DesktopKind kind : named)
                 if (std::find(desktops.begin(), desktops.end(), kind) == desktops.end()) desktops.push_back(kind);
+        } else if (arg == "--poll-pause-us" && i + 1 < argc) {
+            options.pollPauseUs = std::atoi(argv[++i]);
         } else if (arg == "--keep") {
             keep = true;
         } else if (options.program.empty() && arg[0] != '-') {

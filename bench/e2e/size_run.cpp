@@ -68,6 +68,26 @@ void SizeRun::Filters() {
     Record("Alt-A add", addMs, addMs_, "add");
 }
 
+void SizeRun::FirstFilterAfterOpen() {
+    const std::string smallPath = options_.workDir + "/picture-before-" + size_.Name() + ".ppm";
+    SaveImage(*MakePicture({320, 240}), smallPath, wxBITMAP_TYPE_PNM);
+    const std::unique_ptr<wxImage> sobel(SobelEdge(picture_.get()));
+    const Point at = PickPixel(visible_, [&](Point p) {
+        return IsClear(p) && ColourAt(*picture_, p) != ColourAt(*sobel, p);
+    });
+    const double kernelMs = MedianCallMs(5, [&] { delete SobelEdge(picture_.get()); });
+    std::vector<Sample> ms;
+    for (int i = 0; i < options_.repetitions; ++i) {
+        workbench_->Open(smallPath);
+        workbench_->Open(picturePath_);
+        WaitUntilShown(ProbeAt(at, *picture_), "the picture opened again");
+        workbench_->Ready();
+        ms.push_back(Measure([&] { return screen_.PressKey("s", {"Alt_L"}); }, ProbeAt(at, *sobel),
+                             "Alt-S after opening"));
+    }
+    Record("first Alt-S after opening", ms, kernelMs, "SobelEdge");
+}
+
 void SizeRun::Slider() {
     // A gray level of 128 is white at threshold 128 and black at 129.
     const Point at = PickPixel(visible_, [&](Point p) {

@@ -23,6 +23,7 @@ struct RunOptions {
     std::string workDir;
     int repetitions = 9;
     DesktopKind desktop = DesktopKind::kBare;
+    int pollPauseUs = 500;  // between two reads of the watched pixels
 };
 
 class SizeRun {
@@ -36,6 +37,9 @@ public:
     void Start();
     // Alt-S and Alt-A, each repetition from the gray copy that undo gives.
     void Filters();
+    // Alt-S right after the picture was opened at a new window size (a small picture open before it), the
+    // repaint GTK makes for the new size included.
+    void FirstFilterAfterOpen();
     // Alt-B's slider window, then Right and Left in turn: each moves the threshold across a shown gray level.
     void Slider();
     // Alt-T: both result windows with their pictures.

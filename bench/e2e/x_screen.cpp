@@ -320,6 +320,7 @@ std::vector<Seen> Screen::WaitShown(const std::vector<Probe>& probes, Clock::tim
                 --left;
             }
         }
+        if (left > 0 && pollPause_.count() > 0) std::this_thread::sleep_for(pollPause_);
     }
     return seen;
 }

@@ -2,6 +2,7 @@
 // screen read back from the root window, which holds exactly what a user would see.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,6 +119,9 @@ public:
 
     // Polls the probes' pixels, from just after an input sent at t0, until each shows its colour.
     std::vector<Seen> WaitShown(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs);
+    // The pause between two polls. Polling without one keeps a CPU and the X server busy, which on a
+    // two-core machine delays the very program being measured.
+    void SetPollPause(std::chrono::microseconds pause) { pollPause_ = pause; }
 
 private:
     unsigned Keycode(const std::string& keysym);
@@ -125,6 +129,7 @@ private:
 
     Display* display_ = nullptr;
     int width_ = 0, height_ = 0;
+    std::chrono::microseconds pollPause_{500};
 };
 
 }  // namespace e2e
