@@ -1,4 +1,4 @@
-// What the header readers of each format family share: reading bytes at an
+// What the header readers of every format share: reading bytes at an
 // offset, numbers of either byte order, sizes that saturate instead of
 // wrapping, and a buffered cursor for the decoders walked byte by byte.
 #pragma once
@@ -133,7 +133,8 @@ private:
     std::vector<unsigned char> buffer_;
 };
 
-// The header readers, by format family.
+// The header readers, each in its format's <format>_header.cpp (ICO and CUR
+// with BMP).
 ClaimedSize Png(std::istream& in, std::uint64_t at = 0);
 ClaimedSize Bmp(std::istream& in);
 ClaimedSize Icons(std::istream& in, std::uint64_t base);
