@@ -25,5 +25,5 @@ void PreferHugePages(void* block, std::size_t bytes);
 // touching a block that large once and freeing it. Call it after a new
 // document was read and the old one's memory handed back: the first command
 // on it then finds its result's memory ready instead of paying the faults.
-// Does nothing if the memory cannot be had.
+// Does nothing above 256 MiB or if the memory cannot be had.
 void PrepareHeapFor(std::size_t bytes);
