@@ -11,14 +11,12 @@
 
 #include "allocator_tuning.h"
 #include "kernels.h"
+#include "pixel_count.h"
 
 namespace {
 
+using kernels::PixelCount;
 using kernels::u8;
-
-std::size_t PixelCount(int width, int height) {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-}
 
 struct FreeDeleter {
     void operator()(u8* p) const { std::free(p); }

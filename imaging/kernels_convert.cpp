@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "kernels.h"
+#include "pixel_count.h"
 
 namespace kernels {
 namespace {
@@ -9,8 +10,6 @@ namespace {
 // The scale of an angle in both colour conversions. Not pi: the colours were
 // tuned with this value.
 constexpr double kAngleScale = 3.1415;
-
-constexpr std::size_t kChunk = 4096;
 
 }  // namespace
 

@@ -6,18 +6,9 @@
 #include <vector>
 
 #include "kernel_rows.h"
+#include "pixel_count.h"
 
 namespace kernels {
-namespace {
-
-// Pixels per step of the point operations: small enough for the L1 cache.
-constexpr std::size_t kChunk = 4096;
-
-std::size_t PixelsOf(int width, int height) {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-}
-
-}  // namespace
 
 Path::FilterRowFn Path::RowOf(Filter3x3 filter) const {
     switch (filter) {
@@ -48,7 +39,7 @@ const Path& ActivePath() {
 
 void FilterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int width, int height) {
     if (width < 3 || height < 3) {
-        GrayRgb(path, rgb, out, PixelsOf(width, height));
+        GrayRgb(path, rgb, out, PixelCount(width, height));
         return;
     }
     const Path::FilterRowFn row = path.RowOf(filter);
@@ -78,7 +69,7 @@ void FilterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int w
 
 void ThresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int height, int level) {
     if (width < 3 || height < 3) {
-        GrayRgb(path, rgb, out, PixelsOf(width, height));
+        GrayRgb(path, rgb, out, PixelCount(width, height));
         return;
     }
     const std::size_t w = static_cast<std::size_t>(width);
@@ -119,7 +110,7 @@ void GrayToRgb(const u8* gray, u8* rgb, std::size_t count) { ActivePath().expand
 
 void FilterGrayPlane(Filter3x3 filter, const u8* gray, u8* out, int width, int height) {
     if (width < 3 || height < 3) {
-        std::memcpy(out, gray, PixelsOf(width, height));
+        std::memcpy(out, gray, PixelCount(width, height));
         return;
     }
     const Path::FilterRowFn row = ActivePath().RowOf(filter);
@@ -137,7 +128,7 @@ void FilterGrayPlane(Filter3x3 filter, const u8* gray, u8* out, int width, int h
 
 void ThresholdGrayPlane(const u8* gray, u8* out, int width, int height, int level) {
     if (width < 3 || height < 3) {
-        std::memcpy(out, gray, PixelsOf(width, height));
+        std::memcpy(out, gray, PixelCount(width, height));
         return;
     }
     const std::size_t w = static_cast<std::size_t>(width);
