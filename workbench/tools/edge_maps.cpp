@@ -8,8 +8,8 @@ namespace edge_maps {
 
 namespace {
 
-// trunc(atan(q)) and trunc(PI/2 - atan(q)) only change where the integer
-// quotient q crosses 1 or 8 in size (atan(7) + PI/2 < 3 < atan(8) + PI/2), so
+// trunc(atan(q)) and trunc(pi/2 - atan(q)) only change where the integer
+// quotient q crosses 1 or 8 in size (atan(7) + pi/2 < 3 < atan(8) + pi/2), so
 // the angle is classified by comparisons instead of a division and an atan
 // per pixel, without branches so that the row loop vectorises. The tests
 // check it against the plain formula exhaustively. Int must hold 8 * |ey|.

@@ -4,9 +4,6 @@
 
 namespace edge_maps {
 
-// The angle constant of the tracer (and of the false-colour angle display).
-constexpr double PI = 3.1415;
-
 // Stored angle of the edge vector (valueEx, valueEy): a whole number of radians
 // in -3..3, truncated from an arc tangent of an integer quotient. An edge
 // vector pointing straight west (valueEx < 0, valueEy = 0) and the zero vector
