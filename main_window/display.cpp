@@ -346,26 +346,19 @@ void DrawnArea::OnFrameDone(GdkFrameClock*, void* area)
 
 void DrawnArea::KeepRepaintOnScreens(GdkWindow* top, cairo_region_t* region)
 {
-    auto* area = static_cast<DrawnArea*>(g_object_get_data(G_OBJECT(top), kAreaKey));
-    if (area == nullptr)
+    if (g_object_get_data(G_OBJECT(top), kAreaKey) == nullptr)
         return;
-    GdkWindow* drawing = area->window_->GTKGetDrawingWindow();
-    if (drawing == nullptr)
-        return;
-    // The client area's part off every screen, in the top-level window's
-    // coordinates: nothing there is repainted now.
-    int topX = 0, topY = 0, clientX = 0, clientY = 0;
+    // Nothing of the window off every screen is repainted now. The window's
+    // own place, not its client area's: after a size change GTK invalidates
+    // the whole window before the client area has its new size.
+    int topX = 0, topY = 0;
     gdk_window_get_origin(top, &topX, &topY);
-    gdk_window_get_origin(drawing, &clientX, &clientY);
-    // The real size: during a resize the toolkit's own figure may be the old one.
-    wxRegion hidden(wxRect(wxPoint(0, 0), area->DrawingSize()));
     wxRect screens = ScreensRect();
-    screens.Offset(-clientX, -clientY);
-    hidden.Subtract(screens);
-    if (hidden.IsEmpty())
-        return;
-    hidden.Offset(clientX - topX, clientY - topY);
-    cairo_region_subtract(region, hidden.GetRegion());
+    screens.Offset(-topX, -topY);
+    const cairo_rectangle_int_t onScreens = {screens.x, screens.y, screens.width, screens.height};
+    cairo_region_t* kept = cairo_region_create_rectangle(&onScreens);
+    cairo_region_intersect(region, kept);
+    cairo_region_destroy(kept);
 }
 
 void DrawnArea::RevealOnScreensChanged(GdkScreen*, void* area)
