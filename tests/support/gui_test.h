@@ -53,6 +53,10 @@ private:
     int line_;
 };
 
+// How many GtestModalHooks are alive: while one is, main()'s guard leaves
+// dialogs to it.
+int ActiveTestHooks();
+
 // Expects a wxMessageDialog with exactly this text, caption and style (and,
 // if owner is given, parented to it); answers OK.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {

@@ -6,10 +6,6 @@
 
 #include "gui_test.h"
 
-namespace gui_test {
-int ActiveTestHooks();  // modal.cpp
-}
-
 namespace {
 
 void AssertToGtest(const wxString& file, int line, const wxString& func, const wxString& cond,
