@@ -5,13 +5,13 @@
 
 namespace main_window {
 namespace {
-std::int64_t g_testFreeBytes = kSystemFreeMemory;
+std::int64_t testFreeBytes = kSystemFreeMemory;
 }
 
 std::int64_t FreeMemoryBytes()
 {
-    if (g_testFreeBytes != kSystemFreeMemory)
-        return g_testFreeBytes;
+    if (testFreeBytes != kSystemFreeMemory)
+        return testFreeBytes;
     return available_memory::SystemAvailableBytes();
 }
 
@@ -22,7 +22,7 @@ bool MemoryFor(std::int64_t needed)
 
 void SetFreeMemoryForTesting(std::int64_t bytes)
 {
-    g_testFreeBytes = bytes;
+    testFreeBytes = bytes;
 }
 
 }  // namespace main_window
