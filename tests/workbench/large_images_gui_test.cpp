@@ -2,6 +2,8 @@
 // is drawn exactly. What is drawn is read from the X server's screen, as the
 // user sees it: after a window that large, reading it back through a client
 // drawing context returns black on wxGTK, although the screen is right.
+#include <vector>
+
 #include "display.h"
 #include "main_frame.h"
 #include "main_window_fixture.h"
@@ -71,9 +73,30 @@ struct LargeCase {
 class LargeImageTest : public gui_test::MainWindowTest<MyFrame>,
                        public ::testing::WithParamInterface<LargeCase> {};
 
+// The update region's box of every paint of a window (the paint still happens).
+class PaintBoxes {
+public:
+    explicit PaintBoxes(wxWindow* window) : window_(window)
+    {
+        window_->Bind(wxEVT_PAINT, &PaintBoxes::OnPaint, this);
+    }
+    ~PaintBoxes() { window_->Unbind(wxEVT_PAINT, &PaintBoxes::OnPaint, this); }
+    const std::vector<wxRect>& Boxes() const { return boxes_; }
+
+private:
+    void OnPaint(wxPaintEvent& event)
+    {
+        boxes_.push_back(window_->GetUpdateRegion().GetBox());
+        event.Skip();
+    }
+    wxWindow* window_;
+    std::vector<wxRect> boxes_;
+};
+
 TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
 {
     const LargeCase c = GetParam();
+    PaintBoxes paints(frame);
     Open(WriteFlatPng(dir.Path("large.png"), c.width, c.height));
     ASSERT_NE(frame->pImage, nullptr);
     EXPECT_EQ(frame->pImage->GetSize(), wxSize(c.width, c.height));
@@ -96,6 +119,13 @@ TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
     gui_test::WaitFor(
         [&] { return (difference = DifferenceOnScreen(frame, visible, want)).empty(); });
     EXPECT_EQ(difference, "");
+    // No repaint asked for more than the screen shows: GTK's repaint after
+    // the new size would otherwise take a paint buffer of the whole client
+    // area in the X server (1.5 GB at 250 megapixels).
+    for (const wxRect& box : paints.Boxes())
+        EXPECT_TRUE(visible.Contains(box))
+            << "a paint of " << box.width << " x " << box.height << " at (" << box.x << ", "
+            << box.y << "); on screen: " << visible.width << " x " << visible.height;
 
     const wxImage small = gui_test::MakePattern(120, 80, 3);
     Open(gui_test::WriteImage(small, dir.Path("small.tif"), wxBITMAP_TYPE_TIFF));
