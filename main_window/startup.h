@@ -8,6 +8,10 @@
 
 namespace main_window {
 
+// Both programs' main window title: the end-to-end benchmark and the package
+// test find the window by it.
+inline constexpr char kMainWindowTitle[] = "Vistaro Template App";
+
 // Shows the program's main window (Frame: its MyFrame) at its first place and
 // size, then registers every image reader.
 template <class Frame>
@@ -17,7 +21,7 @@ void StartMainWindow()
     // reused instead of paying fresh page faults each time.
     TuneAllocatorForImages();
     Frame* frame =
-        new Frame("Vistaro Template App", wxPoint(50, 50), wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
+        new Frame(kMainWindowTitle, wxPoint(50, 50), wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
     frame->Show(true);
     wxInitAllImageHandlers();
 }

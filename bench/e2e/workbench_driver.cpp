@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "startup.h"
 #include "toolbar_pictures.h"
 
 namespace e2e {
 namespace {
 
-const char* const kMainTitle = "Vistaro Template App";
 const char* const kChooserTitle = "Choose a file to load ...";
 
 // What each process used and waited for over a second, to tell which one would not rest.
@@ -49,7 +49,7 @@ Workbench::Workbench(Screen& screen, XServer& server, const std::string& program
     child_ = std::make_unique<Child>(
         std::vector<std::string>{program},
         std::vector<std::string>{"DISPLAY=" + server.Name(), "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"}, logPath);
-    main_ = screen_.WaitForWindow(kMainTitle);
+    main_ = screen_.WaitForWindow(main_window::kMainWindowTitle);
     Park();
     Settle();
     undoTool_ = FindUndoTool();
