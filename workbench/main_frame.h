@@ -1,5 +1,5 @@
-// The workbench's main window: members with their first
-// values, every handler of the 22-entry static event table, the paint phases.
+// The workbench's main window: members with their first values, every handler
+// of the static event table, the paint phases.
 //
 // Where things live:
 //   main_frame.cpp    construction, event table, OnQuit/OnAbout/OnLoad/OnToGray,
@@ -9,10 +9,10 @@
 //                     PaintCloseCheck, PaintPolygon
 //   frame_edges.cpp   OnbEF, OnLButton (the follower's path overlay), OnET
 //
-// Ownership: the window owns every image and buffer its members
-// point to. Replace pImage only through ReplaceShownImage() and bImage only
-// through ReplacePreviewImage(): they free what is replaced (never
-// masterImage through pImage) and keep the display's bitmap cache right.
+// Ownership: the window owns every image and buffer its members point to.
+// Replace pImage only through ReplaceShownImage() and bImage only through
+// ReplacePreviewImage(): they free what is replaced (never masterImage through
+// pImage) and keep the display's bitmap cache right.
 #pragma once
 
 #include <wx/frame.h>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "display.h"
+#include "polygon.h"
 
 class MySliderFrame;
 class wxImage;
@@ -55,29 +56,35 @@ public:
     void OnLButton(wxMouseEvent& event);
     void OnET(wxCommandEvent& event);
 
-    // Members in their documented order, with their first values.
-    wxImage* bImage = nullptr;             // binarized preview of pImage
-    MySliderFrame* sliderFrame = nullptr;  // newest threshold slider window (not owned)
-    wxSlider* slider = nullptr;            // the slider inside sliderFrame (not owned)
-    bool bBin = false;                     // a new bImage waits to be drawn
-    int sliderValue = 0;                   // threshold that made bImage
-    int areaindex = 0;                     // polygon vertices collected
-    wxPoint* areaborder = nullptr;         // new wxPoint[pointNumber] by the constructor
-    int pointNumber = 99;                  // capacity, then the closing vertex count
-    wxImage* masterImage = nullptr;        // the image as read from the file
-    wxImage* pImage = nullptr;             // the image on show
-    wxImage* pImage2 = nullptr;            // edge strength of the last trace
-    wxImage* pImage3 = nullptr;            // edge angle of the last trace
-    bool bAreaCalculation = false;         // area mode
-    bool bleftDown = false;                // flipped at each polygon close
+    // Members under the program's established names and order (the tests read
+    // them), with their first values.
+    wxImage* bImage = nullptr;                  // binarized preview of pImage
+    MySliderFrame* sliderFrame = nullptr;       // newest threshold slider window (not owned)
+    wxSlider* slider = nullptr;                 // the slider inside sliderFrame (not owned)
+    bool bBin = false;                          // a new bImage waits to be drawn
+    int sliderValue = 0;                        // threshold that made bImage
+    int areaindex = 0;                          // polygon vertices collected
+    wxPoint* areaborder = nullptr;              // new wxPoint[pointNumber] by the constructor
+    int pointNumber = polygon::kPointCapacity;  // capacity, then the closing vertex count
+    wxImage* masterImage = nullptr;             // the image as read from the file
+    wxImage* pImage = nullptr;                  // the image on show
+    wxImage* pImage2 = nullptr;                 // edge strength of the last trace
+    wxImage* pImage3 = nullptr;                 // edge angle of the last trace
+    bool bAreaCalculation = false;              // area mode
+    // Not the mouse button: flipped at each polygon close. While set, the next
+    // repaint closes the polygon with whatever is stored, so every second
+    // polygon is measured at its first vertex.
+    bool bleftDown = false;
+    // Color menu choices for the outline being drawn (cyan over green over
+    // red); all cleared when the polygon closes.
     bool bRed = false;
     bool bGreen = false;
     bool bCyan = false;
-    double dist = 9999.0;          // newest vertex to first vertex
-    bool bET = false;              // edge-tracer toggle
-    bool bEF = false;              // edge-follower toggle
-    int* pEdgeStrength = nullptr;  // width x height strengths (new[])
-    int* pAngle = nullptr;         // angle buffer (new[])
+    double dist = polygon::kNoDistance;  // newest vertex to first vertex
+    bool bET = false;                    // edge-tracer toggle
+    bool bEF = false;                    // edge-follower toggle
+    int* pEdgeStrength = nullptr;        // width x height strengths (new[])
+    int* pAngle = nullptr;               // angle buffer (new[])
 
 private:
     // pImage = next, freeing the replaced image unless it is masterImage (or
