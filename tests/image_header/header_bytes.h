@@ -1,49 +1,28 @@
-// Byte helpers for hand-made image files, and the header reader on bytes.
+// The byte writers of hand-made image files (file_bytes.h), the header reader
+// on bytes, and the image readers the programs register.
 #pragma once
 
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <wx/image.h>
-#include <wx/mstream.h>
 
+#include "../support/file_bytes.h"
 #include "image_header.h"
 
 namespace header_test {
 
-using Bytes = std::string;
+using file_bytes::Bytes;
+using file_bytes::Be16;
+using file_bytes::Be32;
+using file_bytes::Encode;
+using file_bytes::Le16;
+using file_bytes::Le32;
 
 inline image_header::ClaimedSize Read(const Bytes& bytes, image_header::ImageFormat format)
 {
     std::istringstream in(bytes);
     return image_header::ReadClaimedSize(in, format);
-}
-
-inline Bytes Be16(unsigned v)
-{
-    return {char(v >> 8), char(v)};
-}
-inline Bytes Le16(unsigned v)
-{
-    return {char(v), char(v >> 8)};
-}
-inline Bytes Be32(unsigned v)
-{
-    return Be16(v >> 16) + Be16(v & 0xFFFF);
-}
-inline Bytes Le32(unsigned v)
-{
-    return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
-
-inline Bytes Encode(const wxImage& image, wxBitmapType type)
-{
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, type)) << "the toolkit cannot write type " << type;
-    Bytes bytes(out.GetLength(), '\0');
-    out.CopyTo(&bytes[0], bytes.size());
-    return bytes;
 }
 
 // Every reader the programs register, BMP first as the GUI's start-up adds it.

@@ -4,8 +4,6 @@
 #include <stdexcept>
 
 #include <wx/ffile.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/palette.h>
 
 #include "image_header.h"
@@ -42,30 +40,6 @@ wxImage PalettedLike(const wxImage& picture)
 }
 
 }  // namespace
-
-Bytes Le16(unsigned v)
-{
-    return {char(v), char(v >> 8)};
-}
-Bytes Le32(unsigned v)
-{
-    return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
-Bytes Be32(unsigned v)
-{
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-
-Bytes Encode(const wxImage& image, wxBitmapType type)
-{
-    wxLogNull quiet;
-    wxMemoryOutputStream out;
-    if (!image.SaveFile(out, type))
-        throw std::runtime_error("the toolkit cannot write type " + std::to_string(type));
-    Bytes bytes(out.GetLength(), '\0');
-    out.CopyTo(&bytes[0], bytes.size());
-    return bytes;
-}
 
 wxString WriteBytes(const wxString& path, const Bytes& bytes)
 {

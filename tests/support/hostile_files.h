@@ -13,18 +13,20 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "file_bytes.h"
+
 namespace hostile_files {
 
-using Bytes = std::string;
+using file_bytes::Bytes;
 // Files by name, the name's ending that of the format they pretend to be.
 using NamedFiles = std::vector<std::pair<const char*, Bytes>>;
 
-Bytes Le16(unsigned v);
-Bytes Le32(unsigned v);
-Bytes Be32(unsigned v);
+// The byte writers of file_bytes.h, also under this name for the fuzz seeds.
+using file_bytes::Be32;
+using file_bytes::Encode;
+using file_bytes::Le16;
+using file_bytes::Le32;
 
-// The file as the toolkit's writer makes it.
-Bytes Encode(const wxImage& image, wxBitmapType type);
 // Writes bytes to path and returns the path.
 wxString WriteBytes(const wxString& path, const Bytes& bytes);
 
