@@ -1,7 +1,7 @@
-// The image document both programs keep: masterImage, the
-// image read from the file, and pImage, the image on show. The frames keep the
-// two pointers as members with their documented names; these functions apply the
-// ownership rule to them.
+// The image document both programs keep: masterImage, the image read from the
+// file, and pImage, the image on show. The frames keep the two pointers as
+// members under these established names (their tests read them); these
+// functions apply the ownership rule to them.
 #pragma once
 
 class wxFrame;
@@ -19,8 +19,8 @@ void ReplaceShown(wxImage*& pImage, wxImage* masterImage, wxImage* next);
 // through a gray buffer.
 wxImage* GrayImageOf(const wxImage* image);
 // The gray conversion command of both programs up to storing its picture:
-// null after "Image is not loaded yet!" (no image) or "Not enough memory for
-// this image!", both owned by owner.
+// null after ShowNotLoaded (no image) or ShowNotEnoughMemory, both owned by
+// owner.
 wxImage* GrayConversion(wxWindow* owner, const wxImage* pImage);
 
 // Frees both images (once if they are one object) and nulls both pointers.
@@ -46,12 +46,12 @@ inline constexpr char kOpenFileWildcard[] =
     "*.[tT][iI][fF];*.[tT][iI][fF][fF];*.[gG][iI][fF];*.[jJ][pP][gG];*.[jJ][pP][eE][gG]|"
     "All files|*";
 
-// File -> Open: the file dialog ("Choose a file to load ...", kOpenFileWildcard,
-// wxFD_OPEN, no parent), then the read, with the format taken from the file's
-// content (ReadImageFile). Only the program's message box reports a failure.
+// File -> Open: the open dialog (no parent, filtered by kOpenFileWildcard),
+// then the read, with the format taken from the file's content
+// (ReadImageFile). Only the program's message box reports a failure.
 // Opened: masterImage == pImage == the file's image, title = path, repaint
-// asked. Failed: pImage none, masterImage and title kept, "File Failed to
-// Open!" shown. False when the dialog was not ended with OK: nothing changed.
+// asked. Failed: pImage none, masterImage and title kept, ShowFailedToOpen's
+// box shown. False when the dialog was not ended with OK: nothing changed.
 bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage);
 
 }  // namespace main_window

@@ -1,20 +1,21 @@
-// The modal message boxes both programs show, each
-// owned by the given window.
+// The modal message boxes both programs show, each owned by the given window:
+// why a command did nothing, and the About box.
 #pragma once
 
 class wxWindow;
 
 namespace main_window {
 
-// "Image is not loaded yet!", caption "Error", wxOK | wxICON_INFORMATION.
+// A command or mouse tool that works on the picture on show was used while
+// none is.
 void ShowNotLoaded(wxWindow* owner);
-// "File Failed to Open!", caption "Error", wxOK | wxICON_INFORMATION.
+// File -> Open: the chosen file could not be made into a picture
+// (ReadImageFile gave none); the window shows nothing.
 void ShowFailedToOpen(wxWindow* owner);
-// "Not enough memory for this image!", caption "Error", wxOK | wxICON_INFORMATION:
-// a command refused, or whose allocation failed, leaving everything as it was.
+// A command refused for want of memory, or whose allocation failed anyway;
+// everything is left as it was.
 void ShowNotEnoughMemory(wxWindow* owner);
-// "This is the About dialog for Vistaro.\nWelcome to <wxVERSION_STRING>",
-// caption "About Vistaro", wxOK | wxICON_INFORMATION.
+// Help -> About: names the program and the toolkit version it was built with.
 void ShowAbout(wxWindow* owner);
 
 }  // namespace main_window
