@@ -1,6 +1,6 @@
 // Pieces of the main window that the workbench and the starter build alike:
-// the File and Help items, the Lowpass item, the
-// Filters submenu entry, the toolbar, the icon request.
+// the File and Help items, the Lowpass item, the Filters submenu entry, the
+// toolbar, the icon request.
 #pragma once
 
 class wxFrame;
@@ -19,8 +19,9 @@ void AppendFiltersEntry(wxMenu* image_processMenu, wxMenu* filterMenu);
 // wxID_ABOUT "&About...\tF1" / "Show about dialog".
 void FillHelpMenu(wxMenu* helpMenu);
 
-// Creates the toolbar (wxNO_BORDER | wxTB_HORIZONTAL) with tool 101 (lp_xpm,
-// "Blah Blah blah") and tool 108 (undo_xpm, "undo"), realizes and installs it.
+// Creates the toolbar (wxNO_BORDER | wxTB_HORIZONTAL) with the tools ID_LOWPASS
+// (lp_xpm, "Blah Blah blah") and ID_UNDO (undo_xpm, "undo"), realizes and
+// installs it.
 void InstallToolBar(wxFrame* frame);
 
 // Asks for the icon resource "pictarn"; without one the window silently keeps

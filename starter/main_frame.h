@@ -1,6 +1,6 @@
-// The starter's main window: open, show, Lowpass, undo, About.
-// Its command identifiers come from shared_command_ids.h, and wxID_OPEN,
-// wxID_EXIT and wxID_ABOUT.
+// The starter's main window: open, show, Lowpass, undo, About. Its command
+// identifiers come from shared_command_ids.h, and wxID_OPEN, wxID_EXIT and
+// wxID_ABOUT.
 #pragma once
 
 #include <wx/frame.h>
@@ -21,7 +21,7 @@ public:
     void OnPaint(wxPaintEvent& event);
     // Repaints only what can be seen of the client area (main_window::DrawnArea).
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // Lowpass (101) and undo (108).
+    // Handles ID_LOWPASS and ID_UNDO.
     void OnFilter(wxCommandEvent& event);
 
     wxImage* masterImage = nullptr;  // the image as read from the file

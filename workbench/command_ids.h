@@ -7,16 +7,16 @@
 
 enum WorkbenchCommandId {
     ID_YM_QUIT = 1,  // YMFrame: File -> "E&xit\tAlt-X"
-    // ID_FILTERS_MENU = 100, ID_LOWPASS = 101: shared_command_ids.h
+    // ID_FILTERS_MENU, ID_LOWPASS: shared_command_ids.h
     ID_ENHANCE = 102,  // "&Enhance Filter\tAlt-E"
     ID_SOBEL = 103,    // "&Sobel Edge Filter\tAlt-S"
     ID_BINARY = 104,   // "&Binary Filter\tAlt-B"
     ID_MEDIAN = 105,   // "Me&dian Filter"
     ID_MINIMUM = 106,  // "M&inimum Filter"
     ID_MAXIMUM = 107,  // "Ma&ximum Filter"
-    // ID_UNDO = 108: shared_command_ids.h
+    // ID_UNDO: shared_command_ids.h
     ID_ADD = 109,  // "&Add 'em up\tAlt-A"
-    // ID_TO_GRAY = 200: shared_command_ids.h
+    // ID_TO_GRAY: shared_command_ids.h
     ID_AREA_CALCULATION = 300,  // "&Area Calculation\tAlt-A"
     ID_RED = 405,
     ID_GREEN = 406,

@@ -12,7 +12,7 @@
 #include "messages.h"
 #include "slider_frame.h"
 
-// The static event table: 22 entries, in their fixed order.
+// The static event table, in the program's established order.
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(wxID_OPEN, MyFrame::OnLoad)
@@ -88,7 +88,8 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
         menuBar->Append(menuProcess, "&Interactive");
         menuBar->Append(color, "&Color");
         SetMenuBar(menuBar);
-        // Alt-A is written for 109 and 300: make it run 109, the first, on GTK too.
+        // Alt-A is written for ID_ADD and ID_AREA_CALCULATION: make it run ID_ADD,
+        // the first, on GTK too.
         main_window::BindDuplicateAcceleratorsToFirstItem(this);
     }
 

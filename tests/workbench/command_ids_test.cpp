@@ -1,5 +1,6 @@
-// The workbench's command identifiers have their documented numbers, and
-// Open, Exit and About are the toolkit's standard ones. No display needed.
+// The workbench's command identifiers keep the numbers the programs were
+// designed with, and Open, Exit and About are the toolkit's standard ones. No
+// display needed.
 #include <gtest/gtest.h>
 #include <wx/defs.h>
 
