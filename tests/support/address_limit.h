@@ -1,9 +1,9 @@
 // Makes allocations of a given size fail for real, by lowering the process's
 // address-space limit (RLIMIT_AS). Sanitizer builds reserve terabytes of
-// address space, so there tests must not use it (see kAddressLimitsWork).
-// The programs' free-memory figure counts this limit as well
-// (available_memory.h): a test of a real allocation failure tells them that
-// memory abounds, or their estimate refuses first (memory_shortage.h).
+// address space, so there tests must not use it (see kAddressLimitsWork). The
+// programs' free-memory figure counts this limit as well (available_memory.h):
+// a test of a real allocation failure tells them that memory abounds, or their
+// estimate refuses first (memory_shortage.h).
 #pragma once
 
 #include <cstddef>

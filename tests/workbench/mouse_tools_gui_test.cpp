@@ -1,6 +1,6 @@
 // GUI tests of the mouse tools on the real main window under Xvfb. Here:
-// polygon area measurement from right-clicks;
-// the edge follower and the edge tracer have files of their own.
+// polygon area measurement from right-clicks; the edge follower and the edge
+// tracer have files of their own.
 #include <cmath>
 #include <cstdlib>
 #include <string>
