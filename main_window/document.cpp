@@ -134,6 +134,7 @@ bool HeaderRefused(const wxString& path)
 
 }  // namespace
 
+// What OpenBytes counts; HeaderRefused checks it before any reader runs.
 wxImage* ReadImageFile(const wxString& path)
 {
     wxLogNull quiet;  // no toolkit log box besides the program's message
@@ -225,6 +226,7 @@ bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
     return chosen;
 }
 
+// What GrayConversionBytes counts.
 wxImage* GrayImageOf(const wxImage* image)
 {
     const int width = image->GetWidth();
@@ -240,11 +242,10 @@ wxImage* GrayConversion(wxWindow* owner, const wxImage* pImage)
         ShowNotLoaded(owner);
         return nullptr;
     }
-    wxImage* gray = MakeWithinMemory(
-        memory_budget::GrayConversionBytes(pImage->GetWidth(), pImage->GetHeight()),
-        [&] { return GrayImageOf(pImage); });
-    if (gray == nullptr)
-        ShowNotEnoughMemory(owner);
+    wxImage* gray = nullptr;
+    RunWithinMemory(owner,
+                    memory_budget::GrayConversionBytes(pImage->GetWidth(), pImage->GetHeight()),
+                    [&] { gray = GrayImageOf(pImage); });
     return gray;
 }
 

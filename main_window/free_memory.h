@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include "messages.h"
+
 namespace main_window {
 
 // What the kernel can give this process now, in bytes
@@ -16,19 +18,32 @@ std::int64_t FreeMemoryBytes();
 // memory_budget::Fits: an unknown figure refuses nothing).
 bool MemoryFor(std::int64_t needed);
 
-// The picture make() returns if `needed` bytes fit; null when they don't or
-// an allocation fails on the way (the command is then refused, nothing
-// changed).
-template <class Make>
-auto MakeWithinMemory(std::int64_t needed, Make make) -> decltype(make())
+// A command's work, run only if `needed` bytes (its memory_budget estimate)
+// fit in what the machine can give now. Refused, or when an allocation fails
+// on the way (std::bad_alloc), refused() runs and then the "Not enough memory
+// for this image!" box shows, owned by owner: every command refuses this one
+// way (File -> Open fails as an unreadable file does instead). The work stores
+// nothing until nothing can fail, so a refusal leaves everything as it was.
+// Returns whether the work ran to its end.
+template <class Work, class Refused>
+bool RunWithinMemory(wxWindow* owner, std::int64_t needed, Work work, Refused refused)
 {
-    if (!MemoryFor(needed))
-        return nullptr;
-    try {
-        return make();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    if (MemoryFor(needed)) {
+        try {
+            work();
+            return true;
+        } catch (const std::bad_alloc&) {
+        }
     }
+    refused();
+    ShowNotEnoughMemory(owner);
+    return false;
+}
+
+template <class Work>
+bool RunWithinMemory(wxWindow* owner, std::int64_t needed, Work work)
+{
+    return RunWithinMemory(owner, needed, work, [] {});
 }
 
 // For GUI tests: FreeMemoryBytes() reports `bytes` instead of the system's

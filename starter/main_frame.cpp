@@ -4,8 +4,6 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
-#include <new>
-
 #include "document.h"
 #include "frame_parts.h"
 #include "free_memory.h"
@@ -112,22 +110,16 @@ void MyFrame::OnFilter(wxCommandEvent& event)
     }
     const wxImage* source = event.GetId() == ID_UNDO ? masterImage : pImage;
     wxImage* filtered = nullptr;
-    bool failed = !main_window::MemoryFor(
-        memory_budget::FilterBytes(source->GetWidth(), source->GetHeight()));
-    if (!failed) {
-        try {
-            if (event.GetId() == ID_LOWPASS)
-                filtered = LowPass(pImage);
-            else if (event.GetId() == ID_UNDO)
-                filtered = copy(masterImage);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
-    }
-    if (failed) {
-        main_window::ShowNotEnoughMemory(this);
+    // What FilterBytes counts: the one picture either command makes.
+    const auto filter = [&] {
+        if (event.GetId() == ID_LOWPASS)
+            filtered = LowPass(pImage);
+        else if (event.GetId() == ID_UNDO)
+            filtered = copy(masterImage);
+    };
+    if (!main_window::RunWithinMemory(
+            this, memory_budget::FilterBytes(source->GetWidth(), source->GetHeight()), filter))
         return;
-    }
     if (filtered != nullptr)
         ReplaceShownImage(filtered);
     Refresh(true);

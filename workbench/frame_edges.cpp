@@ -49,14 +49,10 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     if (startX < 0 || startY < 0 || startX >= width || startY >= height)
         return;
 
-    if (!main_window::MemoryFor(memory_budget::EdgeFollowerBytes(width, height))) {
-        main_window::ShowNotEnoughMemory(this);
-        return;
-    }
     std::vector<wxPoint> drawn;  // where the path's pixels are shown
     wxRegion pixels;
-    bool failed = false;
-    try {
+    // What EdgeFollowerBytes counts.
+    const auto walk = [&] {
         std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(width) * height]);
         wxImage2grayBuffer(pImage, gray.get());
         const std::vector<edge_walk::Pixel> path =
@@ -67,13 +63,9 @@ void MyFrame::OnLButton(wxMouseEvent& event)
         pixels = main_window::PixelRegion(drawn);
         // Room for the new path now: a reserve that fails leaves the overlay as it was.
         followerPath_.reserve(followerPath_.size() + drawn.size());
-    } catch (const std::bad_alloc&) {
-        failed = true;
-    }
-    if (failed) {
-        main_window::ShowNotEnoughMemory(this);
+    };
+    if (!main_window::RunWithinMemory(this, memory_budget::EdgeFollowerBytes(width, height), walk))
         return;
-    }
     // A repaint already on its way removes the path as soon as it is drawn.
     if (drawn.empty() || fullRepaintPending_)
         return;
@@ -106,7 +98,6 @@ void MyFrame::SwitchOffRefusedTracer()
     bET = false;
     // A menu click has already toggled the item's mark; it must say the mode.
     GetMenuBar()->Check(ID_EDGE_TRACER, false);
-    main_window::ShowNotEnoughMemory(this);
 }
 
 void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
@@ -123,10 +114,6 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
     }
     const int width = pImage->GetWidth();
     const int height = pImage->GetHeight();
-    if (!main_window::MemoryFor(memory_budget::EdgeTracerBytes(width, height))) {
-        SwitchOffRefusedTracer();
-        return;
-    }
 
     // Everything is made before anything is stored, so that a failure leaves
     // the last trace, its windows and the toggle as they were.
@@ -134,8 +121,8 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
     std::unique_ptr<wxImage> strengthImage, angleImage;
     YMFrame* frame2 = nullptr;
     YMFrame* frame3 = nullptr;
-    bool failed = false;
-    try {
+    // What EdgeTracerBytes counts.
+    const auto trace = [&] {
         wxBusyCursor busy;
         const std::size_t pixels = static_cast<std::size_t>(width) * height;
         {
@@ -154,19 +141,21 @@ void MyFrame::OnET(wxCommandEvent& WXUNUSED(event))
         frame3 =
             new YMFrame("edge angle", wxPoint(500, 400), wxSize(450, 340), wxDEFAULT_FRAME_STYLE);
         frame3->SetYMImage(*angleImage);
-        failed = !frame2->YMpImage->IsOk() || !frame3->YMpImage->IsOk();
-    } catch (const std::bad_alloc&) {
-        failed = true;
-    }
-    if (failed) {
+        // The windows' copies report a failed allocation as an empty picture.
+        if (!frame2->YMpImage->IsOk() || !frame3->YMpImage->IsOk())
+            throw std::bad_alloc();
+    };
+    const auto refused = [&] {
         // Never shown: gone before anyone saw them.
         if (frame2 != nullptr)
             frame2->Destroy();
         if (frame3 != nullptr)
             frame3->Destroy();
         SwitchOffRefusedTracer();
+    };
+    if (!main_window::RunWithinMemory(this, memory_budget::EdgeTracerBytes(width, height), trace,
+                                      refused))
         return;
-    }
 
     SetStatusText("In ET", 1);
     delete[] pEdgeStrength;

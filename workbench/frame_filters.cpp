@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 #include "command_ids.h"
 #include "free_memory.h"
@@ -20,8 +19,24 @@ namespace {
 static_assert(int{ID_MEDIAN} == kMedianFilter && int{ID_MINIMUM} == kMinimumFilter &&
               int{ID_MAXIMUM} == kMaximumFilter);
 
-// What a filter command allocates for the picture on show.
-std::int64_t CommandBytes(int id, const wxImage& shown, const wxImage& master)
+// The new picture of the filter command `id` for the picture on show.
+wxImage* FilterCommandResult(int id, wxImage* shown, wxImage* master)
+{
+    switch (id) {
+    case ID_LOWPASS: return LowPass(shown);
+    case ID_ENHANCE: return Enhance(shown);
+    case ID_SOBEL: return SobelEdge(shown);
+    case ID_MEDIAN:
+    case ID_MINIMUM:
+    case ID_MAXIMUM: return nonLinear(shown, id);
+    case ID_UNDO: return copy(master);
+    case ID_ADD: return add(master, shown);
+    default: return shown;
+    }
+}
+
+// What FilterCommandResult(id, ...) allocates.
+std::int64_t FilterCommandBytes(int id, const wxImage& shown, const wxImage& master)
 {
     switch (id) {
     case ID_UNDO: return memory_budget::FilterBytes(master.GetWidth(), master.GetHeight());
@@ -42,37 +57,18 @@ void MyFrame::OnFilter(wxCommandEvent& event)
         return;
     }
 
-    wxImage* Filtered = nullptr;
-    if (event.GetId() == ID_BINARY) {
+    const int id = event.GetId();
+    wxImage* Filtered = pImage;
+    const auto filter = [&] {
+        // Big photos take a moment; show that the program is working.
+        wxBusyCursor busy;
+        Filtered = FilterCommandResult(id, pImage, masterImage);
+    };
+    if (id == ID_BINARY)
         makeSlider(128, 0, 255);
-        Filtered = pImage;
-    } else {
-        if (!main_window::MemoryFor(CommandBytes(event.GetId(), *pImage, *masterImage))) {
-            main_window::ShowNotEnoughMemory(this);
-            return;
-        }
-        try {
-            // Big photos take a moment; show that the program is working.
-            wxBusyCursor busy;
-            switch (event.GetId()) {
-            case ID_LOWPASS: Filtered = LowPass(pImage); break;
-            case ID_ENHANCE: Filtered = Enhance(pImage); break;
-            case ID_SOBEL: Filtered = SobelEdge(pImage); break;
-            case ID_MEDIAN:
-            case ID_MINIMUM:
-            case ID_MAXIMUM: Filtered = nonLinear(pImage, event.GetId()); break;
-            case ID_UNDO: Filtered = copy(masterImage); break;
-            case ID_ADD: Filtered = add(masterImage, pImage); break;
-            default: Filtered = pImage; break;
-            }
-        } catch (const std::bad_alloc&) {
-            Filtered = nullptr;
-        }
-        if (Filtered == nullptr) {
-            main_window::ShowNotEnoughMemory(this);
-            return;
-        }
-    }
+    else if (!main_window::RunWithinMemory(this, FilterCommandBytes(id, *pImage, *masterImage),
+                                           filter))
+        return;
     if (Filtered != pImage)
         ReplaceShownImage(Filtered);
     Refresh(true);
@@ -96,13 +92,11 @@ void MyFrame::sliderHandler(int threshold)
     if (pImage == nullptr)
         return;
     // A refused preview leaves the last one and its threshold as they were.
-    wxImage* preview = main_window::MakeWithinMemory(
-        memory_budget::ThresholdPreviewBytes(pImage->GetWidth(), pImage->GetHeight()),
-        [&] { return Binary(pImage, threshold); });
-    if (preview == nullptr) {
-        main_window::ShowNotEnoughMemory(this);
+    wxImage* preview = nullptr;
+    if (!main_window::RunWithinMemory(
+            this, memory_budget::ThresholdPreviewBytes(pImage->GetWidth(), pImage->GetHeight()),
+            [&] { preview = Binary(pImage, threshold); }))
         return;
-    }
     bBin = true;
     sliderValue = threshold;
     ReplacePreviewImage(preview);
