@@ -10,28 +10,39 @@
 
 namespace memory_budget {
 
-// File -> Open of a picture whose header claims w x h: the RGB picture, its
-// alpha, and the reader's own whole-picture buffer (TIFF's RGBA raster, PNG's
-// rows, GIF's palette indices). `turned`: the picture is then turned upright
+// Each estimate below names the work it counts and that work's allocations in
+// the order it makes them; the work says which estimate counts it. A test
+// (tests/main_window/measured_memory_test.cpp) holds each estimate against
+// what the work really asks for.
+
+// File -> Open (main_window::ReadImageFile) of a picture whose header claims
+// w x h, by the reader that needs most: its own whole-picture buffer (TIFF's
+// RGBA raster, PNG's rows, GIF's palette indices) and its picture, RGB and
+// alpha, in the reader's order. `turned`: the picture is then turned upright
 // into a second one (its orientation tag), both counted at their peak.
 std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned = false);
-// Lowpass, Enhance, Sobel, Median, Minimum, Maximum and undo: one RGB result.
+// Lowpass, Enhance, Sobel, Median, Minimum, Maximum and undo (the workbench's
+// FilterCommandResult, the starter's OnFilter): the library's one RGB result.
 std::int64_t FilterBytes(std::int64_t width, std::int64_t height);
-// Add of an image of qWidth x qHeight to one of width x height: one RGB
-// result, and the gray planes when the sizes differ.
+// Add (add(master, shown)) of an image of qWidth x qHeight to one of width x
+// height: the RGB result, then, when the sizes differ, two gray planes of the
+// result's size and one of the added image's.
 std::int64_t AddBytes(std::int64_t width, std::int64_t height, std::int64_t qWidth,
                       std::int64_t qHeight);
-// Gray conversion: an int buffer, then the RGB result.
+// Gray conversion (main_window::GrayImageOf): an int buffer, then the RGB result.
 std::int64_t GrayConversionBytes(std::int64_t width, std::int64_t height);
-// One threshold preview: the binarized RGB picture.
+// One threshold preview (MyFrame::sliderHandler): Binary's RGB picture.
 std::int64_t ThresholdPreviewBytes(std::int64_t width, std::int64_t height);
-// Edge tracer: gray, strength and angle buffers (ints), the two result
-// pictures and the copy each result window keeps.
+// Edge tracer (MyFrame::OnET): gray, strength and angle buffers (ints), the
+// angle and strength pictures, and the copy each result window keeps; all
+// counted as held together, though the gray buffer goes before the pictures.
 std::int64_t EdgeTracerBytes(std::int64_t width, std::int64_t height);
-// One edge follower click: the gray buffer, the visited set (a bit a pixel)
-// and a path around the picture's edge, kept twice (the walk's and the
-// window's overlay). A walk stops at the first pixel it meets again, so
-// paths are edge-long; a longer one is caught as it grows.
+// One edge follower click (MyFrame::OnLButton): the gray buffer (ints), the
+// walk's visited set (a bit a pixel) and its path, then the window's copy of
+// the path (its overlay); the click's own list and region of the shown path,
+// made once the visited set is gone, are not counted. A walk stops at the
+// first pixel it meets again, so paths count as long as the picture's edge; a
+// longer one is caught as it grows.
 std::int64_t EdgeFollowerBytes(std::int64_t width, std::int64_t height);
 
 // Kept free beyond an estimate: the toolkit's own allocations and the screen
