@@ -1,9 +1,10 @@
 # wxWidgets as an imported target. CMake 3.25's FindwxWidgets only hands out
-# variables, so wrap them once here and link `wx::wx` everywhere else.
+# variables, so wrap them once here and link `wx::wx` everywhere else, a
+# project built on this one (fuzz/) included.
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
 
 if(NOT TARGET wx::wx)
-  add_library(wx::wx INTERFACE IMPORTED)
+  add_library(wx::wx INTERFACE IMPORTED GLOBAL)
   target_include_directories(wx::wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
   target_compile_definitions(wx::wx INTERFACE ${wxWidgets_DEFINITIONS})
   separate_arguments(_wx_cxx_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
