@@ -25,19 +25,6 @@ int RunTarget(const std::string& bytes)
                                   bytes.size());
 }
 
-std::vector<std::string> FilesIn(const std::string& dir)
-{
-    std::vector<std::string> files;
-    if (DIR* listing = opendir(dir.c_str())) {
-        while (const dirent* entry = readdir(listing))
-            if (entry->d_name[0] != '.')
-                files.push_back(dir + "/" + entry->d_name);
-        closedir(listing);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 class Replay : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -63,10 +50,25 @@ TEST_F(Replay, SeedCorpus)
     }
 }
 
+#ifdef FUZZ_REGRESSIONS
+std::vector<std::string> FilesIn(const std::string& dir)
+{
+    std::vector<std::string> files;
+    if (DIR* listing = opendir(dir.c_str())) {
+        while (const dirent* entry = readdir(listing))
+            if (entry->d_name[0] != '.')
+                files.push_back(dir + "/" + entry->d_name);
+        closedir(listing);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 TEST_F(Replay, KeptFindings)
 {
-    // FUZZ_REGRESSIONS: folders separated by ';' (the header and orientation
-    // readers also take the open procedure's files).
+    // FUZZ_REGRESSIONS: the folders that held kept inputs when the build was
+    // configured, separated by ';' (the header and orientation readers also
+    // take the open procedure's files).
     std::vector<std::string> files;
     std::string folders = FUZZ_REGRESSIONS;
     for (std::size_t end; !folders.empty(); folders.erase(0, end + 1)) {
@@ -74,8 +76,7 @@ TEST_F(Replay, KeptFindings)
         const std::vector<std::string> kept = FilesIn(folders.substr(0, end));
         files.insert(files.end(), kept.begin(), kept.end());
     }
-    if (files.empty())
-        GTEST_SKIP() << "no findings kept in " << FUZZ_REGRESSIONS;
+    ASSERT_FALSE(files.empty()) << "no findings kept in " << FUZZ_REGRESSIONS;
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
         std::ifstream in(path, std::ios::binary);
@@ -84,5 +85,6 @@ TEST_F(Replay, KeptFindings)
         EXPECT_EQ(RunTarget(bytes), 0);
     }
 }
+#endif
 
 }  // namespace
