@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 
 #include <wx/dc.h>
 #include <wx/display.h>
@@ -27,6 +28,14 @@ constexpr long kBandPixels = 1 << 21;
 constexpr long kProgressivePartPixels = 1 << 23;
 
 constexpr char kAreaKey[] = "vistaro-drawn-area";
+
+// The main thread's CPU time: what a frame costs whatever else the machine runs.
+long long ThreadCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 bool PlacesKnown()
 {
@@ -314,13 +323,13 @@ void DrawnArea::WatchFrames()
 
 void DrawnArea::OnDrawDone(GtkWidget*, cairo_t*, void* area)
 {
-    static_cast<DrawnArea*>(area)->drawEndUs_ = g_get_monotonic_time();
+    static_cast<DrawnArea*>(area)->drawEndUs_ = ThreadCpuUs();
 }
 
 void DrawnArea::OnFrameStart(GdkFrameClock*, void* area)
 {
     auto* self = static_cast<DrawnArea*>(area);
-    self->frameStartUs_ = g_get_monotonic_time();
+    self->frameStartUs_ = ThreadCpuUs();
     self->paintStartUs_ = 0;
     self->inFrame_ = true;
 }
@@ -332,15 +341,19 @@ void DrawnArea::OnFrameDone(GdkFrameClock*, void* area)
     self->inFrame_ = false;
     if (self->paintStartUs_ == 0 || !started)
         return;
-    const long long now = g_get_monotonic_time();
+    const long long now = ThreadCpuUs();
     const long long drawEndUs = std::max(self->drawEndUs_, self->paintStartUs_);
     const long long paintUs = drawEndUs - self->paintStartUs_;
     const long long toolkitUs = (self->paintStartUs_ - self->frameStartUs_) + (now - drawEndUs);
     self->paintStartUs_ = 0;
     // A new window-sized buffer costs the toolkit far more than the paint in
     // it; clearing and sending what is painted costs less than drawing it.
-    // Every frame tells anew: the compositor or the load may change.
-    self->wholeWindowFrames_ = toolkitUs > 2 * paintUs + 4000;
+    // Every frame tells anew: the compositor may change. The first frame at
+    // a new size needs a new buffer anyway, so it tells nothing.
+    const wxSize size = self->DrawingSize();
+    if (size == self->judgedSize_)
+        self->wholeWindowFrames_ = toolkitUs > 2 * paintUs + 4000;
+    self->judgedSize_ = size;
     self->ContinueProgressively(self->wholeWindowFrames_);
 }
 
@@ -371,7 +384,7 @@ void DrawnArea::OnPaint(wxPaintEvent& event)
     WatchInvalidations();
     WatchFrames();
     if (inFrame_ && paintStartUs_ == 0)
-        paintStartUs_ = g_get_monotonic_time();
+        paintStartUs_ = ThreadCpuUs();
     // wxGTK reports only the box of what is repainted, while the drawing is
     // clipped to the exact region: a paint only puts back what was shown if
     // its box lies within what was asked for that way and meets nothing asked

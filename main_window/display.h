@@ -136,9 +136,12 @@ private:
     unsigned long frameDoneSignal_ = 0;
     GtkWidget* drawingWidget_ = nullptr;  // held while watched (Wayland)
     unsigned long drawDoneSignal_ = 0;
-    long long frameStartUs_ = 0;  // this frame's before-paint phase
-    long long paintStartUs_ = 0;  // our first paint in this frame; 0 if none
-    long long drawEndUs_ = 0;     // the end of the client area's last draw
+    // The main thread's CPU time at this frame's before-paint phase, at our
+    // first paint in it (0 if none) and at the end of the client area's last draw.
+    long long frameStartUs_ = 0;
+    long long paintStartUs_ = 0;
+    long long drawEndUs_ = 0;
+    wxSize judgedSize_;  // the client area's size at the last frame
     bool inFrame_ = false;        // between the frame clock's before- and after-paint
     bool wholeWindowFrames_ = false;  // the last frame cost a window-sized buffer
 
