@@ -8,6 +8,7 @@
 #include <wx/stdstream.h>
 #include <wx/wfstream.h>
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -220,7 +221,12 @@ bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
             const std::size_t bytes = 3 * static_cast<std::size_t>(masterImage->GetWidth()) *
                                           static_cast<std::size_t>(masterImage->GetHeight()) +
                                       kRepaintRoom;
-            frame->CallAfter([bytes] { PrepareHeapFor(bytes); });
+            // Only memory the machine can spare now: it is held until a
+            // command takes it.
+            frame->CallAfter([bytes] {
+                if (MemoryFor(static_cast<std::int64_t>(bytes)))
+                    PrepareHeapFor(bytes);
+            });
         }
     }
     return chosen;
