@@ -12,7 +12,7 @@
 #include "messages.h"
 #include "shared_command_ids.h"
 
-// The starter's static event table: 7 entries, in order.
+// The starter's static event table, in its fixed order.
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(wxID_OPEN, MyFrame::OnLoad)
     EVT_MENU(wxID_EXIT, MyFrame::OnQuit)
