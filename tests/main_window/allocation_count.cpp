@@ -18,36 +18,6 @@ constexpr int kListed = 64;
 std::int64_t g_large[kListed];
 std::atomic<int> g_largeCount{0};
 
-// Held bytes go by the block's usable size, which free() can know too.
-void Took(void* block, std::size_t asked)
-{
-    if (block == nullptr || !g_counting.load(std::memory_order_relaxed))
-        return;
-    const auto usable = static_cast<std::int64_t>(malloc_usable_size(block));
-    const std::int64_t held = g_held.fetch_add(usable) + usable;
-    std::int64_t peak = g_peak.load();
-    while (held > peak && !g_peak.compare_exchange_weak(peak, held)) {
-    }
-    g_total.fetch_add(static_cast<std::int64_t>(asked));
-    if (asked >= kLarge) {
-        const int at = g_largeCount.fetch_add(1);
-        if (at < kListed)
-            g_large[at] = static_cast<std::int64_t>(asked);
-    }
-}
-
-void Released(std::size_t usable)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_held.fetch_sub(static_cast<std::int64_t>(usable));
-}
-
-void Gave(void* block)
-{
-    if (block != nullptr)
-        Released(malloc_usable_size(block));
-}
-
 }  // namespace
 
 void Start()
@@ -87,6 +57,42 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 void* __libc_valloc(std::size_t size);
 void* __libc_pvalloc(std::size_t size);
 }
+
+namespace allocation_count {
+namespace {
+
+// Held bytes go by the block's usable size, which free() can know too.
+void Took(void* block, std::size_t asked)
+{
+    if (block == nullptr || !g_counting.load(std::memory_order_relaxed))
+        return;
+    const auto usable = static_cast<std::int64_t>(malloc_usable_size(block));
+    const std::int64_t held = g_held.fetch_add(usable) + usable;
+    std::int64_t peak = g_peak.load();
+    while (held > peak && !g_peak.compare_exchange_weak(peak, held)) {
+    }
+    g_total.fetch_add(static_cast<std::int64_t>(asked));
+    if (asked >= kLarge) {
+        const int at = g_largeCount.fetch_add(1);
+        if (at < kListed)
+            g_large[at] = static_cast<std::int64_t>(asked);
+    }
+}
+
+void Released(std::size_t usable)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_held.fetch_sub(static_cast<std::int64_t>(usable));
+}
+
+void Gave(void* block)
+{
+    if (block != nullptr)
+        Released(malloc_usable_size(block));
+}
+
+}  // namespace
+}  // namespace allocation_count
 
 using allocation_count::Gave;
 using allocation_count::Released;
