@@ -17,8 +17,7 @@ fi
 cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh --bench
-cmake -S . -B build/bench-e2e -DCMAKE_BUILD_TYPE=Release -DWORKBENCH_BUILD_TESTS=OFF \
-  -DWORKBENCH_BUILD_BENCH=ON -DWORKBENCH_BENCH_E2E_ONLY=ON >/dev/null
+cmake --preset bench-e2e >/dev/null
 targets=(e2e_latency)
 if [[ -z "$program" ]]; then
   targets+=(workbench)

@@ -50,8 +50,7 @@ trap cleanup EXIT
 build() {
   local commit=$1
   if [[ -z $commit ]]; then
-    cmake -S . -B build/bench-wayland -DCMAKE_BUILD_TYPE=Release -DWORKBENCH_BUILD_TESTS=OFF \
-      -DWORKBENCH_BUILD_BENCH=ON -DWORKBENCH_BENCH_E2E_ONLY=ON >/dev/null
+    cmake --preset bench-wayland >/dev/null
     cmake --build build/bench-wayland -j2 --target wayland_latency
     binary=$root/build/bench-wayland/bench/wayland/wayland_latency
     name="this tree ($(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . || echo ', with changes'))"

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh --bench
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DWORKBENCH_BUILD_BENCH=ON -DWORKBENCH_BUILD_TESTS=OFF >/dev/null
+cmake --preset bench >/dev/null
 cmake --build build/bench -j2 --target imaging_bench
 
 ./build/bench/bench/imaging_bench --benchmark_color=false \

@@ -20,6 +20,7 @@ targets=(header open tools exif)
 bash scripts/bootstrap.sh --fuzz
 
 build=build/fuzz
+# fuzz/ is a project of its own, and a preset can only configure the top one.
 CXX=clang++ cmake -S fuzz -B "$build" >/dev/null
 cmake --build "$build" -j2 --target make_seeds "${targets[@]/%/_fuzzer}"
 rm -rf "$build/seeds"

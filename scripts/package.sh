@@ -18,8 +18,8 @@ cxxflags=()
 for flag in $(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS); do
   [[ $flag == -O* ]] || cxxflags+=("$flag")
 done
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWORKBENCH_BUILD_TESTS=OFF -DWORKBENCH_SANITIZE=OFF \
-  -DCMAKE_CXX_FLAGS="${cxxflags[*]}" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --preset package -B "$build" -DCMAKE_CXX_FLAGS="${cxxflags[*]}" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j2 --target all workbench_screenshot
 
 # The metainfo names the screenshot by the web address it is published at

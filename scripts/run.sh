@@ -11,7 +11,7 @@ case "$program" in
 esac
 
 bash scripts/bootstrap.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWORKBENCH_BUILD_TESTS=OFF >/dev/null
+cmake --preset run >/dev/null
 cmake --build build/release -j2 --target "$program"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

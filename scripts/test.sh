@@ -6,13 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DWORKBENCH_BUILD_TESTS=ON >/dev/null
+cmake --preset release >/dev/null
 cmake --build build/test -j2
 (cd build/test && ctest --output-on-failure --timeout 600 -j2)
 
 echo "== sanitizer pass (build/test-asan)"
-cmake -S . -B build/test-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORKBENCH_SANITIZE=ON \
-  -DWORKBENCH_BUILD_TESTS=ON >/dev/null
+cmake --preset sanitizers >/dev/null
 cmake --build build/test-asan -j2
 cd build/test-asan
 ctest --output-on-failure --timeout 600 -j2
