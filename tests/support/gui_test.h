@@ -6,6 +6,7 @@
 // OnInit (the real start-up), closes the windows it made, and runs the tests.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,6 +123,22 @@ void ClickAt(wxWindow* window, const wxPoint& client, int button = wxMOUSE_BTN_L
 // Lowpass), and returns the commands that reached frame before the sentinel;
 // the frame's handlers don't run.
 std::vector<int> CommandsOfKey(wxFrame* frame, int key, int modifiers);
+
+// The update region's box of every paint of a window, in order (the paint
+// is still handled normally).
+class PaintBoxes {
+public:
+    explicit PaintBoxes(wxWindow* window);
+    ~PaintBoxes();
+    std::size_t Count() const { return boxes_.size(); }
+    const wxRect& At(std::size_t i) const { return boxes_.at(i); }
+    const std::vector<wxRect>& Boxes() const { return boxes_; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    wxWindow* window_;
+    std::vector<wxRect> boxes_;
+};
 
 // Counts paint events of a window (the paint is still handled normally).
 class PaintCounter {

@@ -134,6 +134,22 @@ void PaintCounter::OnPaint(wxPaintEvent& event)
     event.Skip();  // the window's own handler still paints
 }
 
+PaintBoxes::PaintBoxes(wxWindow* window) : window_(window)
+{
+    window_->Bind(wxEVT_PAINT, &PaintBoxes::OnPaint, this);
+}
+
+PaintBoxes::~PaintBoxes()
+{
+    window_->Unbind(wxEVT_PAINT, &PaintBoxes::OnPaint, this);
+}
+
+void PaintBoxes::OnPaint(wxPaintEvent& event)
+{
+    boxes_.push_back(window_->GetUpdateRegion().GetBox());
+    event.Skip();
+}
+
 MenuEventRecorder::MenuEventRecorder(wxWindow* window, bool consume)
     : window_(window), consume_(consume)
 {

@@ -54,27 +54,6 @@ TEST(WaylandBackend, TheToolkitRunsOnWaylandWithoutAnXDisplay)
     EXPECT_FALSE(wxGetEnv("DISPLAY", &display)) << S(display);
 }
 
-// The update region's box of each paint of a window (the paint still happens).
-class UpdateBoxes {
-public:
-    explicit UpdateBoxes(wxWindow* window) : window_(window)
-    {
-        window_->Bind(wxEVT_PAINT, &UpdateBoxes::OnPaint, this);
-    }
-    ~UpdateBoxes() { window_->Unbind(wxEVT_PAINT, &UpdateBoxes::OnPaint, this); }
-    std::size_t Count() const { return boxes_.size(); }
-    const wxRect& At(std::size_t i) const { return boxes_.at(i); }
-
-private:
-    void OnPaint(wxPaintEvent& event)
-    {
-        boxes_.push_back(window_->GetUpdateRegion().GetBox());
-        event.Skip();
-    }
-    wxWindow* window_;
-    std::vector<wxRect> boxes_;
-};
-
 std::string Describe(const wxRect& r)
 {
     return S(wxString::Format("(%d, %d) %d x %d", r.x, r.y, r.width, r.height));
@@ -188,7 +167,7 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     wxRect pathBox(origin + wxPoint(path.front().x, path.front().y), wxSize(1, 1));
     for (const edge_walk::Pixel& p : path)
         pathBox.Union(wxRect(origin + wxPoint(p.x, p.y), wxSize(1, 1)));
-    UpdateBoxes boxes(frame);
+    gui_test::PaintBoxes boxes(frame);
     std::string shown = "the follower's repaint never came alone";
     for (int click = 1; click <= 5; ++click) {
         const std::size_t first = boxes.Count();
@@ -242,7 +221,7 @@ protected:
 TEST_F(WholeClientAreaTest, ACommandsResultComesFirstPartFirstAndCoversTheWholeClientArea)
 {
     const wxImage want = gui_test::Apply(SobelEdge, large);
-    UpdateBoxes boxes(frame);
+    gui_test::PaintBoxes boxes(frame);
     Command(ID_SOBEL);
     EXPECT_EQ(WaitUntilOnScreen(want), "");
     ASSERT_GE(boxes.Count(), 1u);
@@ -269,7 +248,7 @@ TEST_F(WholeClientAreaTest, ASecondCommandBeforeTheFirstIsPaintedEndsWithItsPict
     const wxImage want = gui_test::Apply(LowPass, sobel);
     {
         // Given right after the first part, while the rest is still to come.
-        UpdateBoxes boxes(frame);
+        gui_test::PaintBoxes boxes(frame);
         Run(ID_SOBEL);
         ASSERT_TRUE(gui_test::WaitFor([&] { return boxes.Count() > 0; }));
         Run(ID_LOWPASS);

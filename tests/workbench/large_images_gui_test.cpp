@@ -2,8 +2,6 @@
 // is drawn exactly. What is drawn is read from the X server's screen, as the
 // user sees it: after a window that large, reading it back through a client
 // drawing context returns black on wxGTK, although the screen is right.
-#include <vector>
-
 #include "display.h"
 #include "main_frame.h"
 #include "main_window_fixture.h"
@@ -73,30 +71,10 @@ struct LargeCase {
 class LargeImageTest : public gui_test::MainWindowTest<MyFrame>,
                        public ::testing::WithParamInterface<LargeCase> {};
 
-// The update region's box of every paint of a window (the paint still happens).
-class PaintBoxes {
-public:
-    explicit PaintBoxes(wxWindow* window) : window_(window)
-    {
-        window_->Bind(wxEVT_PAINT, &PaintBoxes::OnPaint, this);
-    }
-    ~PaintBoxes() { window_->Unbind(wxEVT_PAINT, &PaintBoxes::OnPaint, this); }
-    const std::vector<wxRect>& Boxes() const { return boxes_; }
-
-private:
-    void OnPaint(wxPaintEvent& event)
-    {
-        boxes_.push_back(window_->GetUpdateRegion().GetBox());
-        event.Skip();
-    }
-    wxWindow* window_;
-    std::vector<wxRect> boxes_;
-};
-
 TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
 {
     const LargeCase c = GetParam();
-    PaintBoxes paints(frame);
+    gui_test::PaintBoxes paints(frame);
     Open(WriteFlatPng(dir.Path("large.png"), c.width, c.height));
     ASSERT_NE(frame->pImage, nullptr);
     EXPECT_EQ(frame->pImage->GetSize(), wxSize(c.width, c.height));
