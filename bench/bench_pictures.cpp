@@ -1,4 +1,4 @@
-#include "bench_pictures.h"
+#include "bench/bench_pictures.h"
 
 #include <wx/image.h>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "edge_walk.h"
+#include "workbench/tools/edge_walk.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "allocator_tuning.h"
-#include "bench_pictures.h"
-#include "image_processor.h"
-#include "kernels.h"
-#include "ratio_table.h"
+#include "imaging/allocator_tuning.h"
+#include "bench/bench_pictures.h"
+#include "imaging/image_processor.h"
+#include "imaging/kernels.h"
+#include "bench/ratio_table.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "exif_orientation.h"
+#include "image_header/exif_orientation.h"
 
 namespace {
 

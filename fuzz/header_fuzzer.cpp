@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "image_header.h"
+#include "image_header/image_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -8,7 +8,7 @@
 
 #include <wx/init.h>
 
-#include "seeds.h"
+#include "fuzz/seeds.h"
 
 namespace {
 

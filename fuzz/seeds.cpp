@@ -1,10 +1,10 @@
-#include "seeds.h"
+#include "fuzz/seeds.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "exif_bytes.h"
-#include "hostile_files.h"
+#include "tests/support/exif_bytes.h"
+#include "tests/support/hostile_files.h"
 
 namespace fuzz_seeds {
 namespace {

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "edge_maps.h"
-#include "edge_walk.h"
-#include "polygon.h"
-#include "reference.h"
+#include "workbench/tools/edge_maps.h"
+#include "workbench/tools/edge_walk.h"
+#include "workbench/tools/polygon.h"
+#include "tests/tools/reference.h"
 
 namespace {
 

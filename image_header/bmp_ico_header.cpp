@@ -1,7 +1,7 @@
 // BMP, and ICO and CUR, whose pictures are DIBs read by the BMP reader's
 // decoder (or PNGs): fixed headers, and for raw and run-length pixel data,
 // whether the reader stays inside the file.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 #include <cstring>
 

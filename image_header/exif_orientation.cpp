@@ -1,11 +1,11 @@
-#include "exif_orientation.h"
+#include "image_header/exif_orientation.h"
 
 #include <cstdint>
 #include <cstring>
 #include <istream>
 #include <vector>
 
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 namespace image_header {
 namespace {

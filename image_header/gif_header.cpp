@@ -1,6 +1,6 @@
 // GIF: every frame the toolkit's reader decodes, walked through its LZW
 // decoder, since a frame's size or safety is only known that way.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <istream>
 #include <vector>
 
-#include "image_header.h"
+#include "image_header/image_header.h"
 
 namespace image_header {
 namespace detail {

@@ -1,6 +1,6 @@
 // IFF ILBM: its size and safety are only known by walking the chunks the way
 // the toolkit's reader walks them.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Which format's header reader each format goes to, and the size limit.
-#include "image_header.h"
+#include "image_header/image_header.h"
 
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 namespace image_header {
 

@@ -1,5 +1,5 @@
 // JPEG: the markers up to the frame header.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 namespace image_header {
 namespace detail {

@@ -1,5 +1,5 @@
 // PCX: the fixed 128-byte header.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 namespace image_header {
 namespace detail {

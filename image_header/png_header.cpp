@@ -1,6 +1,6 @@
 // PNG: the IHDR chunk right after the signature, also for the PNG pictures
 // that icon files hold.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // PNM (P2, P3, P5, P6): the text header the way the toolkit's reader reads
 // it, and whether the file holds every sample.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 #include <cstdlib>
 #include <string>

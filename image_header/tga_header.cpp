@@ -1,5 +1,5 @@
 // TGA: the fixed 18-byte header, and whether the raw pixels fit in the file.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 namespace image_header {
 namespace detail {

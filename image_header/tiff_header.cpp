@@ -1,5 +1,5 @@
 // TIFF and BigTIFF: the width and length tags of the first directory.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "upright.h"
+#include "image_header/upright.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "exif_orientation.h"
+#include "image_header/exif_orientation.h"
 
 namespace image_header {
 

@@ -1,5 +1,5 @@
 // XPM: the values line, found the way the toolkit's reader finds it.
-#include "header_fields.h"
+#include "image_header/header_fields.h"
 
 #include <cstdlib>
 #include <cstring>

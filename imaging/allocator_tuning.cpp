@@ -1,4 +1,4 @@
-#include "allocator_tuning.h"
+#include "imaging/allocator_tuning.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "image_processor.h"
+#include "imaging/image_processor.h"
 
 #include <wx/image.h>
 
@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "allocator_tuning.h"
-#include "kernels.h"
-#include "pixel_count.h"
+#include "imaging/allocator_tuning.h"
+#include "imaging/kernels.h"
+#include "imaging/pixel_count.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "kernels.h"
+#include "imaging/kernels.h"
 
 namespace kernels::rows {
 

@@ -5,7 +5,7 @@
 // could be picked by the linker for the whole program.
 #include <immintrin.h>
 
-#include "kernel_rows.h"
+#include "imaging/kernel_rows.h"
 
 namespace kernels::rows {
 namespace {

@@ -1,8 +1,8 @@
 // Conversions between RGB pictures and the int buffers of the public interface.
 #include <algorithm>
 
-#include "kernels.h"
-#include "pixel_count.h"
+#include "imaging/kernels.h"
+#include "imaging/pixel_count.h"
 
 namespace kernels {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel_rows.h"
-#include "pixel_count.h"
+#include "imaging/kernel_rows.h"
+#include "imaging/pixel_count.h"
 
 namespace kernels {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kernel_rows.h"
+#include "imaging/kernel_rows.h"
 
 namespace kernels::rows {
 namespace {

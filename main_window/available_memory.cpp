@@ -1,4 +1,4 @@
-#include "available_memory.h"
+#include "main_window/available_memory.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "display.h"
+#include "main_window/display.h"
 
 #include <algorithm>
 #include <cmath>

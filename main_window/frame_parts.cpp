@@ -1,4 +1,4 @@
-#include "frame_parts.h"
+#include "main_window/frame_parts.h"
 
 #include <memory>
 #include <vector>
@@ -9,9 +9,9 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
-#include "icon_resource.h"
-#include "shared_command_ids.h"
-#include "toolbar_pictures.h"
+#include "resources/icon_resource.h"
+#include "main_window/shared_command_ids.h"
+#include "resources/toolbar_pictures.h"
 
 namespace main_window {
 

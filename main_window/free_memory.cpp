@@ -1,7 +1,7 @@
-#include "free_memory.h"
+#include "main_window/free_memory.h"
 
-#include "available_memory.h"
-#include "memory_budget.h"
+#include "main_window/available_memory.h"
+#include "main_window/memory_budget.h"
 
 namespace main_window {
 namespace {

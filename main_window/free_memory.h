@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "messages.h"
+#include "main_window/messages.h"
 
 namespace main_window {
 

@@ -1,4 +1,4 @@
-#include "memory_budget.h"
+#include "main_window/memory_budget.h"
 
 #include <algorithm>
 #include <limits>

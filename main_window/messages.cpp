@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "main_window/messages.h"
 
 #include <wx/msgdlg.h>
 #include <wx/string.h>

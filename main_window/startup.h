@@ -4,7 +4,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
-#include "allocator_tuning.h"
+#include "imaging/allocator_tuning.h"
 
 namespace main_window {
 

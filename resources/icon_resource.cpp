@@ -1,6 +1,6 @@
-#include "icon_resource.h"
+#include "resources/icon_resource.h"
 
-#include "app_icon.h"
+#include "resources/app_icon.h"
 
 wxIcon FindIconResource(const wxString& name)
 {

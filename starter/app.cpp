@@ -1,7 +1,7 @@
-#include "app.h"
+#include "starter/app.h"
 
-#include "main_frame.h"
-#include "startup.h"
+#include "starter/main_frame.h"
+#include "main_window/startup.h"
 
 bool MyApp::OnInit()
 {

@@ -1,4 +1,4 @@
 // The toolkit's application entry for the starter.
-#include "app.h"
+#include "starter/app.h"
 
 wxIMPLEMENT_APP(MyApp);

@@ -1,16 +1,16 @@
-#include "main_frame.h"
+#include "starter/main_frame.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 
-#include "document.h"
-#include "frame_parts.h"
-#include "free_memory.h"
-#include "image_processor.h"
-#include "memory_budget.h"
-#include "messages.h"
-#include "shared_command_ids.h"
+#include "main_window/document.h"
+#include "main_window/frame_parts.h"
+#include "main_window/free_memory.h"
+#include "imaging/image_processor.h"
+#include "main_window/memory_budget.h"
+#include "main_window/messages.h"
+#include "main_window/shared_command_ids.h"
 
 // The starter's static event table, in its fixed order.
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)

@@ -1,7 +1,7 @@
-#include "app.h"
+#include "workbench/app.h"
 
-#include "main_frame.h"
-#include "startup.h"
+#include "workbench/main_frame.h"
+#include "main_window/startup.h"
 
 bool MyApp::OnInit()
 {

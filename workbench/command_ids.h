@@ -3,7 +3,7 @@
 // toolkit's wxID_OPEN, wxID_EXIT and wxID_ABOUT.
 #pragma once
 
-#include "shared_command_ids.h"
+#include "main_window/shared_command_ids.h"
 
 enum WorkbenchCommandId {
     ID_YM_QUIT = 1,  // YMFrame: File -> "E&xit\tAlt-X"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "command_ids.h"
-#include "main_frame.h"
-#include "messages.h"
-#include "polygon.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
+#include "main_window/messages.h"
+#include "workbench/tools/polygon.h"
 
 void MyFrame::OnAreaCalculation(wxCommandEvent& WXUNUSED(event))
 {

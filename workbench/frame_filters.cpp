@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "command_ids.h"
-#include "free_memory.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "memory_budget.h"
-#include "messages.h"
-#include "slider_frame.h"
+#include "workbench/command_ids.h"
+#include "main_window/free_memory.h"
+#include "imaging/image_processor.h"
+#include "workbench/main_frame.h"
+#include "main_window/memory_budget.h"
+#include "main_window/messages.h"
+#include "workbench/slider_frame.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The toolkit's application entry for the workbench.
-#include "app.h"
+#include "workbench/app.h"
 
 wxIMPLEMENT_APP(MyApp);

@@ -1,16 +1,16 @@
-#include "main_frame.h"
+#include "workbench/main_frame.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "command_ids.h"
-#include "document.h"
-#include "frame_parts.h"
-#include "image_processor.h"
-#include "messages.h"
-#include "slider_frame.h"
+#include "workbench/command_ids.h"
+#include "main_window/document.h"
+#include "main_window/frame_parts.h"
+#include "imaging/image_processor.h"
+#include "main_window/messages.h"
+#include "workbench/slider_frame.h"
 
 // The static event table, in the program's established order.
 // clang-format off

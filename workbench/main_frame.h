@@ -19,8 +19,8 @@
 
 #include <vector>
 
-#include "display.h"
-#include "polygon.h"
+#include "main_window/display.h"
+#include "workbench/tools/polygon.h"
 
 class MySliderFrame;
 class wxImage;

@@ -1,12 +1,12 @@
-#include "result_frame.h"
+#include "workbench/result_frame.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "command_ids.h"
-#include "display.h"
+#include "workbench/command_ids.h"
+#include "main_window/display.h"
 
 wxBEGIN_EVENT_TABLE(YMFrame, wxFrame)
     EVT_MENU(ID_YM_QUIT, YMFrame::OnYMQuit)

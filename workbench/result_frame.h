@@ -5,7 +5,7 @@
 
 #include <wx/frame.h>
 
-#include "display.h"
+#include "main_window/display.h"
 
 class wxImage;
 

@@ -1,8 +1,8 @@
-#include "slider_frame.h"
+#include "workbench/slider_frame.h"
 
-#include "command_ids.h"
-#include "frame_parts.h"
-#include "main_frame.h"
+#include "workbench/command_ids.h"
+#include "main_window/frame_parts.h"
+#include "workbench/main_frame.h"
 
 wxBEGIN_EVENT_TABLE(MySliderFrame, wxFrame)
     EVT_SLIDER(ID_SLIDER, MySliderFrame::OnSliderUpdate)

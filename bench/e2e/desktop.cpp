@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "bench/e2e/desktop.h"
 
 #include <X11/Xlib.h>
 

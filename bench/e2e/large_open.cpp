@@ -1,4 +1,4 @@
-#include "large_open.h"
+#include "bench/e2e/large_open.h"
 
 #include <unistd.h>
 #include <wx/image.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "display.h"
-#include "processes.h"
-#include "workbench_driver.h"
-#include "x_screen.h"
+#include "main_window/display.h"
+#include "bench/e2e/processes.h"
+#include "bench/e2e/workbench_driver.h"
+#include "bench/e2e/x_screen.h"
 
 namespace e2e {
 namespace {

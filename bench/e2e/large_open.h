@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "pictures.h"
-#include "report.h"
-#include "size_run.h"
+#include "bench/e2e/pictures.h"
+#include "bench/e2e/report.h"
+#include "bench/e2e/size_run.h"
 
 namespace e2e {
 

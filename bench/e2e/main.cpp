@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "allocator_tuning.h"
-#include "desktop.h"
-#include "large_open.h"
-#include "processes.h"
-#include "report.h"
-#include "size_run.h"
-#include "x_screen.h"
+#include "imaging/allocator_tuning.h"
+#include "bench/e2e/desktop.h"
+#include "bench/e2e/large_open.h"
+#include "bench/e2e/processes.h"
+#include "bench/e2e/report.h"
+#include "bench/e2e/size_run.h"
+#include "bench/e2e/x_screen.h"
 
 namespace {
 

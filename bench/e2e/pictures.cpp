@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "bench/e2e/pictures.h"
 
 #include <png.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "x_screen.h"
+#include "bench/e2e/x_screen.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "processes.h"
+#include "bench/e2e/processes.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "bench/e2e/report.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "size_run.h"
+#include "bench/e2e/size_run.h"
 
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
 
-#include "image_processor.h"
+#include "imaging/image_processor.h"
 
 namespace e2e {
 namespace {

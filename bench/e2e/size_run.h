@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
-#include "pictures.h"
-#include "report.h"
-#include "workbench_driver.h"
-#include "x_screen.h"
+#include "bench/e2e/desktop.h"
+#include "bench/e2e/pictures.h"
+#include "bench/e2e/report.h"
+#include "bench/e2e/workbench_driver.h"
+#include "bench/e2e/x_screen.h"
 
 namespace e2e {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "edge_maps.h"
-#include "edge_walk.h"
-#include "image_processor.h"
-#include "size_run.h"
+#include "workbench/tools/edge_maps.h"
+#include "workbench/tools/edge_walk.h"
+#include "imaging/image_processor.h"
+#include "bench/e2e/size_run.h"
 
 namespace e2e {
 namespace {

@@ -1,4 +1,4 @@
-#include "workbench_driver.h"
+#include "bench/e2e/workbench_driver.h"
 
 #include <wx/image.h>
 
@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "startup.h"
-#include "toolbar_pictures.h"
+#include "main_window/startup.h"
+#include "resources/toolbar_pictures.h"
 
 namespace e2e {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "processes.h"
-#include "x_screen.h"
+#include "bench/e2e/processes.h"
+#include "bench/e2e/x_screen.h"
 
 namespace e2e {
 

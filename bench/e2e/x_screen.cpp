@@ -1,4 +1,4 @@
-#include "x_screen.h"
+#include "bench/e2e/x_screen.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
-#include "processes.h"
+#include "bench/e2e/desktop.h"
+#include "bench/e2e/processes.h"
 
 typedef struct _XDisplay Display;
 typedef unsigned long XWindow;

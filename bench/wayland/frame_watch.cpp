@@ -1,4 +1,4 @@
-#include "frame_watch.h"
+#include "bench/wayland/frame_watch.h"
 
 #include <wx/frame.h>
 
@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include "process_stats.h"
+#include "bench/wayland/process_stats.h"
 
 namespace wayland_bench {
 

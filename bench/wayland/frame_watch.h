@@ -11,7 +11,7 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 
-#include "presentation.h"
+#include "bench/wayland/presentation.h"
 
 class wxFrame;
 typedef struct _GdkFrameClock GdkFrameClock;

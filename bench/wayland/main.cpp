@@ -18,8 +18,8 @@
 
 #include <wx/gdicmn.h>
 
-#include "report.h"
-#include "session.h"
+#include "bench/wayland/report.h"
+#include "bench/wayland/session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "measure.h"
+#include "bench/wayland/measure.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,7 +9,7 @@
 
 #include <wx/gdicmn.h>
 
-#include "frame_watch.h"
+#include "bench/wayland/frame_watch.h"
 
 namespace wayland_bench {
 

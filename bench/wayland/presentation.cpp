@@ -1,4 +1,4 @@
-#include "presentation.h"
+#include "bench/wayland/presentation.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "process_stats.h"
+#include "bench/wayland/process_stats.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "bench/wayland/report.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "session.h"
+#include "bench/wayland/session.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,15 +19,15 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include "app.h"
-#include "command_ids.h"
-#include "display.h"
-#include "frame_watch.h"
-#include "main_frame.h"
-#include "measure.h"
-#include "presentation.h"
-#include "process_stats.h"
-#include "slider_frame.h"
+#include "workbench/app.h"
+#include "workbench/command_ids.h"
+#include "main_window/display.h"
+#include "bench/wayland/frame_watch.h"
+#include "workbench/main_frame.h"
+#include "bench/wayland/measure.h"
+#include "bench/wayland/presentation.h"
+#include "bench/wayland/process_stats.h"
+#include "workbench/slider_frame.h"
 
 namespace wayland_bench {
 namespace {

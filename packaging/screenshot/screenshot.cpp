@@ -20,8 +20,8 @@
 #include <memory>
 #include <thread>
 
-#include "app.h"
-#include "display.h"
+#include "workbench/app.h"
+#include "main_window/display.h"
 
 // After the toolkit: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "seeds.h"
+#include "fuzz/seeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);

@@ -7,8 +7,8 @@
 
 #include <wx/image.h>
 
-#include "../support/file_bytes.h"
-#include "image_header.h"
+#include "tests/support/file_bytes.h"
+#include "image_header/image_header.h"
 
 namespace header_test {
 

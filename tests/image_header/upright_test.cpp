@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_budget.h"
-#include "upright.h"
+#include "main_window/memory_budget.h"
+#include "image_header/upright.h"
 
 namespace {
 

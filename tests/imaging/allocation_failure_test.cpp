@@ -11,8 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "address_limit.h"
-#include "image_processor.h"
+#include "tests/support/address_limit.h"
+#include "imaging/image_processor.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "image_processor.h"
+#include "imaging/image_processor.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "image_test_util.h"
-#include "reference.h"
+#include "tests/imaging/image_test_util.h"
+#include "tests/imaging/reference.h"
 
 using reference::Rgb;
 using testutil::SameImage;

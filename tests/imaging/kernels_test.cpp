@@ -1,7 +1,7 @@
 // Every code path of the kernels (plain, and AVX2 where the processor has it)
 // against the reference model, on widths that leave every possible remainder
 // after the last full vector.
-#include "kernels.h"
+#include "imaging/kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "image_processor.h"
-#include "image_test_util.h"
-#include "reference.h"
+#include "imaging/image_processor.h"
+#include "tests/imaging/image_test_util.h"
+#include "tests/imaging/reference.h"
 
 using kernels::Filter3x3;
 using reference::Rgb;

@@ -1,10 +1,10 @@
-#include "reference.h"
+#include "tests/imaging/reference.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 
-#include "image_processor.h"
+#include "imaging/image_processor.h"
 
 namespace reference {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
-#include "document.h"
+#include "main_window/document.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "image_header.h"
-#include "memory_budget.h"
+#include "image_header/image_header.h"
+#include "main_window/memory_budget.h"
 
 namespace {
 

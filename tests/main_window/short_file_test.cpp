@@ -13,8 +13,8 @@
 #include <wx/ffile.h>
 #include <wx/image.h>
 
-#include "document.h"
-#include "header_bytes.h"
+#include "main_window/document.h"
+#include "tests/image_header/header_bytes.h"
 
 namespace {
 

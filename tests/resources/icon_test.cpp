@@ -7,11 +7,11 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-#include "gui_test.h"
-#include "icon_resource.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "slider_frame.h"
+#include "tests/support/gui_test.h"
+#include "resources/icon_resource.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "workbench/slider_frame.h"
 
 namespace {
 

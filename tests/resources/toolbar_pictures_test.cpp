@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolbar_pictures.h"
+#include "resources/toolbar_pictures.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // GUI tests of the starter on its real MyApp and MyFrame.
-#include "gui_test.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "main_window_parts.h"
-#include "shared_command_ids.h"
+#include "tests/support/gui_test.h"
+#include "imaging/image_processor.h"
+#include "starter/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/main_window_parts.h"
+#include "main_window/shared_command_ids.h"
 
 using gui_test::S;
 

@@ -1,4 +1,4 @@
-#include "address_limit.h"
+#include "tests/support/address_limit.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "desktop_screen.h"
+#include "tests/support/desktop_screen.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -6,7 +6,7 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
-#include "gui_test.h"
+#include "tests/support/gui_test.h"
 
 // After the test framework: Xlib's macros (None, Bool) clash with its names.
 #include <gdk/gdkx.h>

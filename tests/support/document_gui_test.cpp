@@ -1,17 +1,17 @@
 // Either program's document on its real frame under Xvfb: files opened
 // through File -> Open, where and how the picture is shown, failed and
 // cancelled opens, gray conversion and repaints. Built into each program's
-// tests, against its main_frame.h.
+// tests, against the program under test.
 #include <memory>
 
 #include <wx/ffile.h>
 
-#include "display.h"
-#include "gui_test.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "shared_command_ids.h"
+#include "main_window/display.h"
+#include "tests/support/gui_test.h"
+#include "imaging/image_processor.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/main_window_fixture.h"
+#include "main_window/shared_command_ids.h"
 
 using gui_test::ExpectOpenDialog;
 using gui_test::Gray;

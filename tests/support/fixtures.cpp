@@ -5,7 +5,7 @@
 #include <wx/filename.h>
 #include <wx/palette.h>
 
-#include "gui_test.h"
+#include "tests/support/gui_test.h"
 
 namespace gui_test {
 

@@ -4,7 +4,7 @@
 
 #include <wx/modalhook.h>
 
-#include "gui_test.h"
+#include "tests/support/gui_test.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hostile_files.h"
+#include "tests/support/hostile_files.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 #include <wx/ffile.h>
 #include <wx/palette.h>
 
-#include "image_header.h"
+#include "image_header/image_header.h"
 
 namespace hostile_files {
 namespace {

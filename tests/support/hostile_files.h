@@ -13,7 +13,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 
 namespace hostile_files {
 

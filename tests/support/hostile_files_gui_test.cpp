@@ -1,16 +1,16 @@
 // Hostile files opened through either program's File -> Open: every
 // unreadable or oversized one gives the program's one message box and an
 // empty window, with no toolkit log box and no assert, and the next good file
-// opens. Built into each program's tests, against its main_frame.h.
+// opens. Built into each program's tests, against the program under test.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/filename.h>
 
-#include "gui_test.h"
-#include "hostile_files.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
+#include "tests/support/gui_test.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/main_window_fixture.h"
 
 using gui_test::S;
 

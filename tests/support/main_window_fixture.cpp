@@ -1,12 +1,12 @@
 // The main-window helpers of both programs' GUI tests.
-#include "main_window_fixture.h"
+#include "tests/support/main_window_fixture.h"
 
 #include <memory>
 
 #include <wx/slider.h>
 #include <wx/version.h>
 
-#include "document.h"
+#include "main_window/document.h"
 
 namespace gui_test {
 

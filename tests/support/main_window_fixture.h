@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "gui_test.h"
+#include "tests/support/gui_test.h"
 
 class wxSlider;
 

@@ -1,5 +1,5 @@
 // Checks of the parts both main windows are built of.
-#include "main_window_parts.h"
+#include "tests/support/main_window_parts.h"
 
 #include <memory>
 
@@ -8,9 +8,9 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-#include "gui_test.h"
-#include "shared_command_ids.h"
-#include "toolbar_pictures.h"
+#include "tests/support/gui_test.h"
+#include "main_window/shared_command_ids.h"
+#include "resources/toolbar_pictures.h"
 
 namespace gui_test {
 namespace {

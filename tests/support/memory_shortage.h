@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "address_limit.h"
-#include "display.h"
-#include "free_memory.h"
-#include "main_window_fixture.h"
-#include "memory_budget.h"
+#include "tests/support/address_limit.h"
+#include "main_window/display.h"
+#include "main_window/free_memory.h"
+#include "tests/support/main_window_fixture.h"
+#include "main_window/memory_budget.h"
 
 namespace gui_test {
 

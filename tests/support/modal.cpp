@@ -1,8 +1,8 @@
 // Hooked modal dialogs: failures go to GoogleTest, unexpected ones are cancelled.
 #include <utility>
 
-#include "document.h"
-#include "gui_test.h"
+#include "main_window/document.h"
+#include "tests/support/gui_test.h"
 
 namespace gui_test {
 namespace {

@@ -1,5 +1,5 @@
 // The photo folder and the dialog's filters read through GTK itself.
-#include "open_dialog_folder.h"
+#include "tests/support/open_dialog_folder.h"
 
 #include <algorithm>
 #include <memory>

@@ -10,8 +10,8 @@
 
 #include <wx/filedlg.h>
 
-#include "display.h"
-#include "main_window_fixture.h"
+#include "main_window/display.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace gui_test {
 

@@ -1,17 +1,17 @@
 // Phone photos upright: JPEG and TIFF files whose orientation tag says how to
 // turn the stored pixels, opened through File -> Open in either program and
 // checked on screen against the toolkit's own rotations and mirrors of the
-// stored picture. Built into each program's tests, against its main_frame.h.
+// stored picture. Built into each program's tests, against the program under test.
 #include <cstdlib>
 
-#include "display.h"
-#include "exif_bytes.h"
-#include "gui_test.h"
-#include "hostile_files.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "shared_command_ids.h"
+#include "main_window/display.h"
+#include "tests/support/exif_bytes.h"
+#include "tests/support/gui_test.h"
+#include "tests/support/hostile_files.h"
+#include "imaging/image_processor.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/main_window_fixture.h"
+#include "main_window/shared_command_ids.h"
 
 using exif_bytes::Bytes;
 using exif_bytes::Entry;

@@ -5,7 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
-#include "gui_test.h"
+#include "tests/support/gui_test.h"
 
 namespace gui_test {
 

@@ -1,12 +1,12 @@
 // Either program's start-up (MyApp::OnInit, from nothing: no window and no
 // image reader), its About box and Exit. Built into each program's tests,
-// against its main_frame.h.
+// against the program under test.
 #include <wx/version.h>
 
-#include "gui_test.h"
-#include "icon_resource.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
+#include "tests/support/gui_test.h"
+#include "resources/icon_resource.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // window is moved so that parts that lay off the screen come into view, the
 // screen shows the picture exactly, and again after a command and after the
 // window is moved back. Read from the X server's screen, as the user sees it.
-// Built into each program's tests, against its main_frame.h.
-#include "desktop_screen.h"
-#include "display.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
+// Built into each program's tests, against the program under test.
+#include "tests/support/desktop_screen.h"
+#include "main_window/display.h"
+#include "imaging/image_processor.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "edge_maps.h"
+#include "workbench/tools/edge_maps.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "reference.h"
+#include "tests/tools/reference.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "edge_walk.h"
+#include "workbench/tools/edge_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "reference.h"
+#include "tests/tools/reference.h"
 
 using edge_walk::Pixel;
 

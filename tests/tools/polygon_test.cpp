@@ -1,4 +1,4 @@
-#include "polygon.h"
+#include "workbench/tools/polygon.h"
 
 #include <gtest/gtest.h>
 

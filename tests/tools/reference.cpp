@@ -1,4 +1,4 @@
-#include "reference.h"
+#include "tests/tools/reference.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "screen.h"
+#include "tests/wayland/screen.h"
 
 #include <cstring>
 
 #include <wx/dir.h>
 #include <wx/utils.h>
 
-#include "gui_test.h"
+#include "tests/support/gui_test.h"
 
 namespace wayland_test {
 

@@ -12,14 +12,14 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "command_ids.h"
-#include "display.h"
-#include "edge_walk.h"
-#include "gui_test.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "screen.h"
+#include "workbench/command_ids.h"
+#include "main_window/display.h"
+#include "workbench/tools/edge_walk.h"
+#include "tests/support/gui_test.h"
+#include "imaging/image_processor.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/wayland/screen.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-#include "command_ids.h"
-#include "gui_test.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "result_frame.h"
-#include "slider_frame.h"
-#include "x11_close_box.h"
+#include "workbench/command_ids.h"
+#include "tests/support/gui_test.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "workbench/result_frame.h"
+#include "workbench/slider_frame.h"
+#include "tests/workbench/x11_close_box.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/defs.h>
 
-#include "command_ids.h"
+#include "workbench/command_ids.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "document_model.h"
+#include "tests/workbench/document_model.h"
 
 #include <algorithm>
 #include <memory>
 
 #include <wx/string.h>
 
-#include "command_ids.h"
-#include "edge_maps.h"
-#include "edge_walk.h"
-#include "image_processor.h"
-#include "polygon.h"
+#include "workbench/command_ids.h"
+#include "workbench/tools/edge_maps.h"
+#include "workbench/tools/edge_walk.h"
+#include "imaging/image_processor.h"
+#include "workbench/tools/polygon.h"
 
 namespace random_use {
 namespace {

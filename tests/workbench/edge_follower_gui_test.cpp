@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "command_ids.h"
-#include "edge_walk.h"
-#include "gui_test.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "mouse_tools_fixture.h"
+#include "workbench/command_ids.h"
+#include "workbench/tools/edge_walk.h"
+#include "tests/support/gui_test.h"
+#include "imaging/image_processor.h"
+#include "workbench/main_frame.h"
+#include "tests/workbench/mouse_tools_fixture.h"
 
 using namespace mouse_tools_test;
 

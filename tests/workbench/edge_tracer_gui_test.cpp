@@ -8,12 +8,12 @@
 #include <wx/menu.h>
 #include <wx/version.h>
 
-#include "command_ids.h"
-#include "gui_test.h"
-#include "image_processor.h"
-#include "memory_shortage.h"
-#include "mouse_tools_fixture.h"
-#include "result_frame.h"
+#include "workbench/command_ids.h"
+#include "tests/support/gui_test.h"
+#include "imaging/image_processor.h"
+#include "tests/support/memory_shortage.h"
+#include "tests/workbench/mouse_tools_fixture.h"
+#include "workbench/result_frame.h"
 
 using gui_test::ExpectMessageBox;
 using gui_test::S;

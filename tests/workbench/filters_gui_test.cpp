@@ -9,12 +9,12 @@
 #include <wx/slider.h>
 #include <wx/toolbar.h>
 
-#include "command_ids.h"
-#include "gui_test.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "slider_frame.h"
+#include "workbench/command_ids.h"
+#include "tests/support/gui_test.h"
+#include "imaging/image_processor.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "workbench/slider_frame.h"
 
 namespace {
 

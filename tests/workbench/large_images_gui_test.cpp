@@ -2,9 +2,9 @@
 // is drawn exactly. What is drawn is read from the X server's screen, as the
 // user sees it: after a window that large, reading it back through a client
 // drawing context returns black on wxGTK, although the screen is right.
-#include "display.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
+#include "main_window/display.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
 
 // After the test framework: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>

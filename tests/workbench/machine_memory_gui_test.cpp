@@ -11,13 +11,13 @@
 
 #include <wx/statusbr.h>
 
-#include "available_memory.h"
-#include "command_ids.h"
-#include "display.h"
-#include "free_memory.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "memory_budget.h"
+#include "main_window/available_memory.h"
+#include "workbench/command_ids.h"
+#include "main_window/display.h"
+#include "main_window/free_memory.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "main_window/memory_budget.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-#include "command_ids.h"
-#include "gui_test.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "main_window_parts.h"
+#include "workbench/command_ids.h"
+#include "tests/support/gui_test.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/main_window_parts.h"
 
 using gui_test::S;
 

@@ -10,13 +10,13 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
-#include "command_ids.h"
-#include "document.h"
-#include "gui_test.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "memory_shortage.h"
-#include "slider_frame.h"
+#include "workbench/command_ids.h"
+#include "main_window/document.h"
+#include "tests/support/gui_test.h"
+#include "imaging/image_processor.h"
+#include "workbench/main_frame.h"
+#include "tests/support/memory_shortage.h"
+#include "workbench/slider_frame.h"
 
 namespace {
 

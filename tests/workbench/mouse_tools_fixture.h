@@ -8,10 +8,10 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
-#include "display.h"
-#include "gui_test.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
+#include "main_window/display.h"
+#include "tests/support/gui_test.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace mouse_tools_test {
 

@@ -9,10 +9,10 @@
 
 #include <wx/statusbr.h>
 
-#include "command_ids.h"
-#include "gui_test.h"
-#include "main_frame.h"
-#include "mouse_tools_fixture.h"
+#include "workbench/command_ids.h"
+#include "tests/support/gui_test.h"
+#include "workbench/main_frame.h"
+#include "tests/workbench/mouse_tools_fixture.h"
 
 using gui_test::S;
 using namespace mouse_tools_test;

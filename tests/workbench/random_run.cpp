@@ -1,4 +1,4 @@
-#include "random_run.h"
+#include "tests/workbench/random_run.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
-#include "command_ids.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace random_use {
 

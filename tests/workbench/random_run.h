@@ -17,9 +17,9 @@
 
 #include <wx/event.h>
 
-#include "document_model.h"
-#include "gui_test.h"
-#include "random_use_checks.h"
+#include "tests/workbench/document_model.h"
+#include "tests/support/gui_test.h"
+#include "tests/workbench/random_use_checks.h"
 
 class MyFrame;
 

@@ -1,17 +1,17 @@
 // The run's actions on the real windows, its settling and pixel checks, and
 // the hooks through which the model follows the main window.
-#include "random_run.h"
+#include "tests/workbench/random_run.h"
 
 #include <sstream>
 
 #include <wx/slider.h>
 #include <wx/uiaction.h>
 
-#include "command_ids.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "result_frame.h"
-#include "slider_frame.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "workbench/result_frame.h"
+#include "workbench/slider_frame.h"
 
 namespace random_use {
 namespace {

@@ -1,4 +1,4 @@
-#include "random_use_checks.h"
+#include "tests/workbench/random_use_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,10 @@
 #include <wx/slider.h>
 #include <wx/statusbr.h>
 
-#include "gui_test.h"
-#include "main_frame.h"
-#include "result_frame.h"
-#include "slider_frame.h"
+#include "tests/support/gui_test.h"
+#include "workbench/main_frame.h"
+#include "workbench/result_frame.h"
+#include "workbench/slider_frame.h"
 
 namespace random_use {
 namespace {

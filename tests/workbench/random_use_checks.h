@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "document_model.h"
+#include "tests/workbench/document_model.h"
 
 class MyFrame;
 class MySliderFrame;

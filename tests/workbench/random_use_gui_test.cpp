@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "gui_test.h"
-#include "random_run.h"
+#include "tests/support/gui_test.h"
+#include "tests/workbench/random_run.h"
 
 namespace {
 

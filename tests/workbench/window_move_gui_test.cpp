@@ -4,14 +4,14 @@
 // screen. (The main window's picture: ../support/window_move_gui_test.cpp.)
 #include <vector>
 
-#include "command_ids.h"
-#include "desktop_screen.h"
-#include "display.h"
-#include "image_processor.h"
-#include "main_frame.h"
-#include "main_window_fixture.h"
-#include "result_frame.h"
-#include "slider_frame.h"
+#include "workbench/command_ids.h"
+#include "tests/support/desktop_screen.h"
+#include "main_window/display.h"
+#include "imaging/image_processor.h"
+#include "workbench/main_frame.h"
+#include "tests/support/main_window_fixture.h"
+#include "workbench/result_frame.h"
+#include "workbench/slider_frame.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "x11_close_box.h"
+#include "tests/workbench/x11_close_box.h"
 
 #include <string>
 

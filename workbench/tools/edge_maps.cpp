@@ -1,4 +1,4 @@
-#include "edge_maps.h"
+#include "workbench/tools/edge_maps.h"
 
 #include <cmath>
 #include <cstddef>

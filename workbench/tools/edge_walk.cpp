@@ -1,4 +1,4 @@
-#include "edge_walk.h"
+#include "workbench/tools/edge_walk.h"
 
 #include <cmath>
 #include <cstddef>
