@@ -10,9 +10,13 @@
 
 namespace bench {
 
-std::string SizeName(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+std::string SizeName(Size size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
 
-wxImage* RandomPicture(Size size, int which) {
+wxImage* RandomPicture(Size size, int which)
+{
     static std::map<std::pair<std::string, int>, std::unique_ptr<wxImage>> cache;
     auto& slot = cache[{SizeName(size), which}];
     if (!slot) {

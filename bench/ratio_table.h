@@ -24,8 +24,8 @@ public:
         std::string function;
         std::string memcpy;
     };
-    RatioTable(std::vector<Target> targets, std::vector<std::string> sizes, std::vector<MemcpyBound> memcpyBound,
-               std::string kernelPath);
+    RatioTable(std::vector<Target> targets, std::vector<std::string> sizes,
+               std::vector<MemcpyBound> memcpyBound, std::string kernelPath);
 
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;

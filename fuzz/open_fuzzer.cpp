@@ -12,8 +12,8 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "main_window/document.h"
 #include "image_header/image_header.h"
+#include "main_window/document.h"
 
 // The toolkit's XPM reader gathers the quoted strings in place with strncpy,
 // source and destination overlapping for any string longer than what precedes

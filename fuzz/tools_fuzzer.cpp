@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/tools/reference.h"
 #include "workbench/tools/edge_maps.h"
 #include "workbench/tools/edge_walk.h"
 #include "workbench/tools/polygon.h"
-#include "tests/tools/reference.h"
 
 namespace {
 

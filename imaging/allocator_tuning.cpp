@@ -9,7 +9,8 @@
 #include <malloc.h>
 #endif
 
-bool TuneAllocatorForImages() {
+bool TuneAllocatorForImages()
+{
 #if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
     // Blocks up to 1 GiB (a 350-megapixel picture) come from the heap, and the
     // heap keeps what is freed rather than handing it back: the next picture of
@@ -24,36 +25,43 @@ bool TuneAllocatorForImages() {
 #endif
 }
 
-void ReleaseFreedImageMemory() {
+void ReleaseFreedImageMemory()
+{
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
 
-void PreferHugePages(void* block, std::size_t bytes) {
+void PreferHugePages(void* block, std::size_t bytes)
+{
 #if defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
     (void)block;
     (void)bytes;
 #endif
 }
 
-void PrepareHeapFor(std::size_t bytes) {
+void PrepareHeapFor(std::size_t bytes)
+{
     // Beyond this the first command's work outweighs its faults, and holding
     // the memory before any command asks for it is not worth it (250 MP: 1.6 s
     // of clearing and 800 MB more at once after opening).
     constexpr std::size_t kLargestPrepared = std::size_t{256} << 20;
-    if (bytes > kLargestPrepared) return;
+    if (bytes > kLargestPrepared)
+        return;
     void* block = std::malloc(bytes);
-    if (block == nullptr) return;
+    if (block == nullptr)
+        return;
     PreferHugePages(block, bytes);
     // Volatile, so that the touches and the block itself are not optimized away.
     volatile unsigned char* page = static_cast<unsigned char*>(block);
-    for (std::size_t at = 0; at < bytes; at += 4096) page[at] = 0;
+    for (std::size_t at = 0; at < bytes; at += 4096)
+        page[at] = 0;
     std::free(block);
 }

@@ -25,23 +25,28 @@ struct FreeDeleter {
 using RgbArray = std::unique_ptr<u8, FreeDeleter>;
 
 // Allocation failures surface as std::bad_alloc, never as a null to write through.
-RgbArray AllocRgb(int width, int height) {
+RgbArray AllocRgb(int width, int height)
+{
     const std::size_t bytes = 3 * PixelCount(width, height);
     RgbArray rgb(static_cast<u8*>(std::malloc(bytes == 0 ? 1 : bytes)));
-    if (!rgb) throw std::bad_alloc();
+    if (!rgb)
+        throw std::bad_alloc();
     PreferHugePages(rgb.get(), bytes);
     return rgb;
 }
 
 // A new image that takes ownership of a malloc'd RGB array, released with free.
-wxImage* AdoptRgb(RgbArray rgb, int width, int height) {
+wxImage* AdoptRgb(RgbArray rgb, int width, int height)
+{
     std::unique_ptr<wxImage> image(new wxImage(width, height, rgb.get(), false));
-    if (!image->IsOk()) throw std::bad_alloc();
+    if (!image->IsOk())
+        throw std::bad_alloc();
     rgb.release();
     return image.release();
 }
 
-wxImage* Filtered(const wxImage* img, kernels::Filter3x3 filter) {
+wxImage* Filtered(const wxImage* img, kernels::Filter3x3 filter)
+{
     const int width = img->GetWidth();
     const int height = img->GetHeight();
     RgbArray rgb = AllocRgb(width, height);
@@ -51,33 +56,48 @@ wxImage* Filtered(const wxImage* img, kernels::Filter3x3 filter) {
 
 }  // namespace
 
-void wxImage2grayBuffer(const wxImage* img, int* buffer) {
+void wxImage2grayBuffer(const wxImage* img, int* buffer)
+{
     kernels::RgbToGrayInt(img->GetData(), buffer, PixelCount(img->GetWidth(), img->GetHeight()));
 }
 
-wxImage* grayBuffer2wxImage(const int* buffer, int width, int height) {
+wxImage* grayBuffer2wxImage(const int* buffer, int width, int height)
+{
     RgbArray rgb = AllocRgb(width, height);
     kernels::LowBytesToRgb(buffer, rgb.get(), PixelCount(width, height));
     return AdoptRgb(std::move(rgb), width, height);
 }
 
-wxImage* colorBuffer2wxImage(const int* buffer, int width, int height) {
+wxImage* colorBuffer2wxImage(const int* buffer, int width, int height)
+{
     RgbArray rgb = AllocRgb(width, height);
     kernels::AnglesToRgb(buffer, rgb.get(), PixelCount(width, height));
     return AdoptRgb(std::move(rgb), width, height);
 }
 
-void wxImage2colorBuffer(const wxImage* img, int* buffer) {
-    kernels::RgbToInvertedScaled(img->GetData(), buffer, PixelCount(img->GetWidth(), img->GetHeight()));
+void wxImage2colorBuffer(const wxImage* img, int* buffer)
+{
+    kernels::RgbToInvertedScaled(img->GetData(), buffer,
+                                 PixelCount(img->GetWidth(), img->GetHeight()));
 }
 
-wxImage* LowPass(wxImage* pImage) { return Filtered(pImage, kernels::Filter3x3::LowPass); }
+wxImage* LowPass(wxImage* pImage)
+{
+    return Filtered(pImage, kernels::Filter3x3::LowPass);
+}
 
-wxImage* Enhance(wxImage* pImage) { return Filtered(pImage, kernels::Filter3x3::Enhance); }
+wxImage* Enhance(wxImage* pImage)
+{
+    return Filtered(pImage, kernels::Filter3x3::Enhance);
+}
 
-wxImage* SobelEdge(wxImage* pImage) { return Filtered(pImage, kernels::Filter3x3::Sobel); }
+wxImage* SobelEdge(wxImage* pImage)
+{
+    return Filtered(pImage, kernels::Filter3x3::Sobel);
+}
 
-wxImage* Binary(wxImage* pImage, int S1val) {
+wxImage* Binary(wxImage* pImage, int S1val)
+{
     const int width = pImage->GetWidth();
     const int height = pImage->GetHeight();
     RgbArray rgb = AllocRgb(width, height);
@@ -85,7 +105,8 @@ wxImage* Binary(wxImage* pImage, int S1val) {
     return AdoptRgb(std::move(rgb), width, height);
 }
 
-wxImage* nonLinear(wxImage* pImage, int type) {
+wxImage* nonLinear(wxImage* pImage, int type)
+{
     switch (type) {
     case kMedianFilter: return Filtered(pImage, kernels::Filter3x3::Median);
     case kMinimumFilter: return Filtered(pImage, kernels::Filter3x3::Minimum);
@@ -94,7 +115,8 @@ wxImage* nonLinear(wxImage* pImage, int type) {
     }
 }
 
-wxImage* copy(wxImage* masterImage) {
+wxImage* copy(wxImage* masterImage)
+{
     const int width = masterImage->GetWidth();
     const int height = masterImage->GetHeight();
     RgbArray rgb = AllocRgb(width, height);
@@ -102,7 +124,8 @@ wxImage* copy(wxImage* masterImage) {
     return AdoptRgb(std::move(rgb), width, height);
 }
 
-wxImage* add(wxImage* pImage, wxImage* qImage) {
+wxImage* add(wxImage* pImage, wxImage* qImage)
+{
     const int width = pImage->GetWidth();
     const int height = pImage->GetHeight();
     RgbArray rgb = AllocRgb(width, height);
@@ -113,13 +136,15 @@ wxImage* add(wxImage* pImage, wxImage* qImage) {
     // No caller adds pictures of different sizes; only their overlap reads
     // qImage, the rest adds 0.
     const int qWidth = qImage->GetWidth();
-    std::vector<u8> p(PixelCount(width, height)), q(p.size(), 0), qGray(PixelCount(qWidth, qImage->GetHeight()));
+    std::vector<u8> p(PixelCount(width, height)), q(p.size(), 0),
+        qGray(PixelCount(qWidth, qImage->GetHeight()));
     kernels::RgbToGray(pImage->GetData(), p.data(), p.size());
     kernels::RgbToGray(qImage->GetData(), qGray.data(), qGray.size());
     const int overlapW = std::min(width, qWidth);
     const int overlapH = std::min(height, qImage->GetHeight());
     for (int y = 0; y < overlapH; ++y)
-        std::copy_n(qGray.begin() + PixelCount(qWidth, y), overlapW, q.begin() + PixelCount(width, y));
+        std::copy_n(qGray.begin() + PixelCount(qWidth, y), overlapW,
+                    q.begin() + PixelCount(width, y));
     kernels::AddSaturate(p.data(), q.data(), p.data(), p.size());
     kernels::GrayToRgb(p.data(), rgb.get(), p.size());
     return AdoptRgb(std::move(rgb), width, height);

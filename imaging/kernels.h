@@ -52,14 +52,22 @@ void GrayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count);
 // min(gray(a) + gray(b), 255) of every pixel.
 void AddRgb(const Path& path, const u8* a, const u8* b, u8* out, std::size_t count);
 
-inline void FilterRgb(Filter3x3 f, const u8* rgb, u8* out, int width, int height) {
+inline void FilterRgb(Filter3x3 f, const u8* rgb, u8* out, int width, int height)
+{
     FilterRgb(ActivePath(), f, rgb, out, width, height);
 }
-inline void ThresholdRgb(const u8* rgb, u8* out, int width, int height, int level) {
+inline void ThresholdRgb(const u8* rgb, u8* out, int width, int height, int level)
+{
     ThresholdRgb(ActivePath(), rgb, out, width, height, level);
 }
-inline void GrayRgb(const u8* rgb, u8* out, std::size_t count) { GrayRgb(ActivePath(), rgb, out, count); }
-inline void AddRgb(const u8* a, const u8* b, u8* out, std::size_t count) { AddRgb(ActivePath(), a, b, out, count); }
+inline void GrayRgb(const u8* rgb, u8* out, std::size_t count)
+{
+    GrayRgb(ActivePath(), rgb, out, count);
+}
+inline void AddRgb(const u8* a, const u8* b, u8* out, std::size_t count)
+{
+    AddRgb(ActivePath(), a, b, out, count);
+}
 
 // ---- Conversions between RGB and int buffers over `count` pixels.
 void RgbToGrayInt(const u8* rgb, int* gray, std::size_t count);

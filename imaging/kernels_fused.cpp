@@ -10,7 +10,8 @@
 
 namespace kernels {
 
-Path::FilterRowFn Path::RowOf(Filter3x3 filter) const {
+Path::FilterRowFn Path::RowOf(Filter3x3 filter) const
+{
     switch (filter) {
     case Filter3x3::LowPass: return lowPass;
     case Filter3x3::Enhance: return enhance;
@@ -22,7 +23,8 @@ Path::FilterRowFn Path::RowOf(Filter3x3 filter) const {
     return nullptr;
 }
 
-const Path* Avx2Path() {
+const Path* Avx2Path()
+{
 #ifdef WORKBENCH_HAVE_AVX2
     // Checked here, in code built for every x86-64, never inside the AVX2 unit.
     static const Path* const path = __builtin_cpu_supports("avx2") ? rows::Avx2Rows() : nullptr;
@@ -32,12 +34,14 @@ const Path* Avx2Path() {
 #endif
 }
 
-const Path& ActivePath() {
+const Path& ActivePath()
+{
     static const Path& path = Avx2Path() ? *Avx2Path() : PlainPath();
     return path;
 }
 
-void FilterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int width, int height) {
+void FilterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int width, int height)
+{
     if (width < 3 || height < 3) {
         GrayRgb(path, rgb, out, PixelCount(width, height));
         return;
@@ -67,7 +71,8 @@ void FilterRgb(const Path& path, Filter3x3 filter, const u8* rgb, u8* out, int w
     path.expandRow(mid, out + 3 * w * (height - 1), w);
 }
 
-void ThresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int height, int level) {
+void ThresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int height, int level)
+{
     if (width < 3 || height < 3) {
         GrayRgb(path, rgb, out, PixelCount(width, height));
         return;
@@ -77,12 +82,14 @@ void ThresholdRgb(const Path& path, const u8* rgb, u8* out, int width, int heigh
     const std::size_t rowBytes = 3 * w;
     for (int y = 0; y < height; ++y) {
         path.grayRow(rgb + rowBytes * y, gray.data(), w);
-        if (y > 0 && y < height - 1) path.threshold(gray.data() + 1, gray.data() + 1, w - 2, level);
+        if (y > 0 && y < height - 1)
+            path.threshold(gray.data() + 1, gray.data() + 1, w - 2, level);
         path.expandRow(gray.data(), out + rowBytes * y, w);
     }
 }
 
-void GrayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count) {
+void GrayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count)
+{
     u8 gray[kChunk];
     for (std::size_t i = 0; i < count; i += kChunk) {
         const std::size_t n = std::min(kChunk, count - i);
@@ -91,7 +98,8 @@ void GrayRgb(const Path& path, const u8* rgb, u8* out, std::size_t count) {
     }
 }
 
-void AddRgb(const Path& path, const u8* a, const u8* b, u8* out, std::size_t count) {
+void AddRgb(const Path& path, const u8* a, const u8* b, u8* out, std::size_t count)
+{
     u8 grayA[kChunk], grayB[kChunk];
     for (std::size_t i = 0; i < count; i += kChunk) {
         const std::size_t n = std::min(kChunk, count - i);
@@ -104,11 +112,18 @@ void AddRgb(const Path& path, const u8* a, const u8* b, u8* out, std::size_t cou
 
 // ---- Gray planes.
 
-void RgbToGray(const u8* rgb, u8* gray, std::size_t count) { ActivePath().grayRow(rgb, gray, count); }
+void RgbToGray(const u8* rgb, u8* gray, std::size_t count)
+{
+    ActivePath().grayRow(rgb, gray, count);
+}
 
-void GrayToRgb(const u8* gray, u8* rgb, std::size_t count) { ActivePath().expandRow(gray, rgb, count); }
+void GrayToRgb(const u8* gray, u8* rgb, std::size_t count)
+{
+    ActivePath().expandRow(gray, rgb, count);
+}
 
-void FilterGrayPlane(Filter3x3 filter, const u8* gray, u8* out, int width, int height) {
+void FilterGrayPlane(Filter3x3 filter, const u8* gray, u8* out, int width, int height)
+{
     if (width < 3 || height < 3) {
         std::memcpy(out, gray, PixelCount(width, height));
         return;
@@ -126,7 +141,8 @@ void FilterGrayPlane(Filter3x3 filter, const u8* gray, u8* out, int width, int h
     std::memcpy(out + w * (height - 1), gray + w * (height - 1), w);
 }
 
-void ThresholdGrayPlane(const u8* gray, u8* out, int width, int height, int level) {
+void ThresholdGrayPlane(const u8* gray, u8* out, int width, int height, int level)
+{
     if (width < 3 || height < 3) {
         std::memcpy(out, gray, PixelCount(width, height));
         return;
@@ -143,6 +159,9 @@ void ThresholdGrayPlane(const u8* gray, u8* out, int width, int height, int leve
     std::memcpy(out + w * (height - 1), gray + w * (height - 1), w);
 }
 
-void AddSaturate(const u8* a, const u8* b, u8* out, std::size_t count) { ActivePath().addSaturate(a, b, out, count); }
+void AddSaturate(const u8* a, const u8* b, u8* out, std::size_t count)
+{
+    ActivePath().addSaturate(a, b, out, count);
+}
 
 }  // namespace kernels

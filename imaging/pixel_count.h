@@ -11,7 +11,8 @@ inline constexpr std::size_t kChunk = 4096;
 
 // Pixels of a width x height picture, in size_t so that large pictures do not
 // overflow int.
-inline std::size_t PixelCount(int width, int height) {
+inline std::size_t PixelCount(int width, int height)
+{
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 

@@ -152,8 +152,8 @@ DrawnArea::DrawnArea(wxWindow* window) : window_(window)
     window_->PushEventHandler(this);
     // wxGTK sends no event when screens are added, removed or resized.
     if (GdkScreen* screen = gdk_screen_get_default()) {
-        monitorsSignal_ = g_signal_connect(screen, "monitors-changed",
-                                           G_CALLBACK(RevealOnScreensChanged), this);
+        monitorsSignal_ =
+            g_signal_connect(screen, "monitors-changed", G_CALLBACK(RevealOnScreensChanged), this);
         sizeSignal_ =
             g_signal_connect(screen, "size-changed", G_CALLBACK(RevealOnScreensChanged), this);
     }
@@ -173,7 +173,8 @@ DrawnArea::~DrawnArea()
     if (topWindow_ != nullptr) {
         gdk_window_set_invalidate_handler(topWindow_, nullptr);
         g_object_set_data(G_OBJECT(topWindow_), kAreaKey, nullptr);
-        g_object_remove_weak_pointer(G_OBJECT(topWindow_), reinterpret_cast<gpointer*>(&topWindow_));
+        g_object_remove_weak_pointer(G_OBJECT(topWindow_),
+                                     reinterpret_cast<gpointer*>(&topWindow_));
     }
     if (GdkScreen* screen = gdk_screen_get_default()) {
         if (monitorsSignal_ != 0)
@@ -186,7 +187,8 @@ DrawnArea::~DrawnArea()
 
 bool DrawnArea::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    const wxRect changed = rect != nullptr ? *rect : wxRect(wxPoint(0, 0), window_->GetClientSize());
+    const wxRect changed =
+        rect != nullptr ? *rect : wxRect(wxPoint(0, 0), window_->GetClientSize());
     // Nowhere is the old drawing current any more, on screen or off it.
     drawn_.Subtract(changed);
     askedAsShown_.Subtract(changed);
@@ -239,8 +241,8 @@ void DrawnArea::ContinueProgressively(bool partsCostAWholeFrame)
     wxRegion part(progressive_);
     if (!partsCostAWholeFrame) {
         const wxRect rest = progressive_.GetBox();
-        const int rows = static_cast<int>(
-            std::max<long>(1, kProgressivePartPixels / std::max(1, rest.width)));
+        const int rows =
+            static_cast<int>(std::max<long>(1, kProgressivePartPixels / std::max(1, rest.width)));
         part.Intersect(wxRect(rest.x, rest.y, rest.width, std::min(rows, rest.height)));
     }
     progressive_.Subtract(part);
@@ -280,7 +282,8 @@ wxSize DrawnArea::DrawingSize() const
 bool DrawnArea::ScreenIsComposited() const
 {
     GtkWidget* widget = window_->GetHandle();
-    GdkScreen* screen = widget != nullptr ? gtk_widget_get_screen(widget) : gdk_screen_get_default();
+    GdkScreen* screen =
+        widget != nullptr ? gtk_widget_get_screen(widget) : gdk_screen_get_default();
     return screen != nullptr && gdk_screen_is_composited(screen);
 }
 
@@ -393,8 +396,7 @@ void DrawnArea::OnPaint(wxPaintEvent& event)
     wxRegion newDrawing(asked_);
     newDrawing.Subtract(askedAsShown_);
     newDrawing.Intersect(box);
-    paintsAsShown_ =
-        !box.IsEmpty() && askedAsShown_.GetBox().Contains(box) && newDrawing.IsEmpty();
+    paintsAsShown_ = !box.IsEmpty() && askedAsShown_.GetBox().Contains(box) && newDrawing.IsEmpty();
     asked_.Subtract(box);
     askedAsShown_.Subtract(box);
     sizeChangePending_ = false;
@@ -466,10 +468,11 @@ void BitmapCache::Draw(wxDC& dc, const wxImage& image, const wxPoint& origin, co
         const wxRect keep = ImagePart(image, origin, kept);
         if (!keep.Contains(wanted)) {
             // Beyond what is kept: drawn once, a band at a time.
-            const int rows = static_cast<int>(
-                std::max<long>(1, kBandPixels / std::max(1, wanted.width)));
+            const int rows =
+                static_cast<int>(std::max<long>(1, kBandPixels / std::max(1, wanted.width)));
             for (int y = wanted.y; y < wanted.GetBottom() + 1; y += rows) {
-                const wxRect band(wanted.x, y, wanted.width, std::min(rows, wanted.GetBottom() + 1 - y));
+                const wxRect band(wanted.x, y, wanted.width,
+                                  std::min(rows, wanted.GetBottom() + 1 - y));
                 DrawPart(dc, Convert(image, band), band, band, origin);
             }
             return;

@@ -130,7 +130,7 @@ private:
     bool sizeChangePending_ = false;
     unsigned long monitorsSignal_ = 0;
     unsigned long sizeSignal_ = 0;
-    GdkWindow* topWindow_ = nullptr;  // whose invalidations are cut to the screens
+    GdkWindow* topWindow_ = nullptr;       // whose invalidations are cut to the screens
     GdkFrameClock* frameClock_ = nullptr;  // held while watched (Wayland)
     unsigned long frameStartSignal_ = 0;
     unsigned long frameDoneSignal_ = 0;
@@ -141,8 +141,8 @@ private:
     long long frameStartUs_ = 0;
     long long paintStartUs_ = 0;
     long long drawEndUs_ = 0;
-    wxSize judgedSize_;  // the client area's size at the last frame
-    bool inFrame_ = false;        // between the frame clock's before- and after-paint
+    wxSize judgedSize_;               // the client area's size at the last frame
+    bool inFrame_ = false;            // between the frame clock's before- and after-paint
     bool wholeWindowFrames_ = false;  // the last frame cost a window-sized buffer
 
     wxDECLARE_EVENT_TABLE();

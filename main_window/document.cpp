@@ -12,14 +12,14 @@
 #include <memory>
 #include <new>
 
-#include "imaging/allocator_tuning.h"
 #include "image_header/exif_orientation.h"
-#include "main_window/free_memory.h"
 #include "image_header/image_header.h"
+#include "image_header/upright.h"
+#include "imaging/allocator_tuning.h"
 #include "imaging/image_processor.h"
+#include "main_window/free_memory.h"
 #include "main_window/memory_budget.h"
 #include "main_window/messages.h"
-#include "image_header/upright.h"
 
 namespace main_window {
 namespace {

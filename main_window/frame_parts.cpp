@@ -9,8 +9,8 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
-#include "resources/icon_resource.h"
 #include "main_window/shared_command_ids.h"
+#include "resources/icon_resource.h"
 #include "resources/toolbar_pictures.h"
 
 namespace main_window {

@@ -13,6 +13,7 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri
   openbox xcompmgr
   lintian appstream devscripts python3-debian
+  clang-format git
 )
 for option in "$@"; do
   case $option in

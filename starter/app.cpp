@@ -1,7 +1,7 @@
 #include "starter/app.h"
 
-#include "starter/main_frame.h"
 #include "main_window/startup.h"
+#include "starter/main_frame.h"
 
 bool MyApp::OnInit()
 {

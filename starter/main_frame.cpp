@@ -4,10 +4,10 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include "imaging/image_processor.h"
 #include "main_window/document.h"
 #include "main_window/frame_parts.h"
 #include "main_window/free_memory.h"
-#include "imaging/image_processor.h"
 #include "main_window/memory_budget.h"
 #include "main_window/messages.h"
 #include "main_window/shared_command_ids.h"

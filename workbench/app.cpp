@@ -1,7 +1,7 @@
 #include "workbench/app.h"
 
-#include "workbench/main_frame.h"
 #include "main_window/startup.h"
+#include "workbench/main_frame.h"
 
 bool MyApp::OnInit()
 {

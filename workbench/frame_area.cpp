@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "main_window/messages.h"
 #include "workbench/command_ids.h"
 #include "workbench/main_frame.h"
-#include "main_window/messages.h"
 #include "workbench/tools/polygon.h"
 
 void MyFrame::OnAreaCalculation(wxCommandEvent& WXUNUSED(event))

@@ -10,16 +10,16 @@
 #include <new>
 #include <vector>
 
-#include "workbench/command_ids.h"
-#include "main_window/display.h"
-#include "workbench/tools/edge_maps.h"
-#include "workbench/tools/edge_walk.h"
-#include "main_window/free_memory.h"
 #include "imaging/image_processor.h"
-#include "workbench/main_frame.h"
+#include "main_window/display.h"
+#include "main_window/free_memory.h"
 #include "main_window/memory_budget.h"
 #include "main_window/messages.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 #include "workbench/result_frame.h"
+#include "workbench/tools/edge_maps.h"
+#include "workbench/tools/edge_walk.h"
 
 void MyFrame::OnbEF(wxCommandEvent& WXUNUSED(event))
 {

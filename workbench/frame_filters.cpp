@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "workbench/command_ids.h"
-#include "main_window/free_memory.h"
 #include "imaging/image_processor.h"
-#include "workbench/main_frame.h"
+#include "main_window/free_memory.h"
 #include "main_window/memory_budget.h"
 #include "main_window/messages.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 #include "workbench/slider_frame.h"
 
 namespace {

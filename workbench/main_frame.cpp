@@ -5,11 +5,11 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "workbench/command_ids.h"
+#include "imaging/image_processor.h"
 #include "main_window/document.h"
 #include "main_window/frame_parts.h"
-#include "imaging/image_processor.h"
 #include "main_window/messages.h"
+#include "workbench/command_ids.h"
 #include "workbench/slider_frame.h"
 
 // The static event table, in the program's established order.

@@ -5,8 +5,8 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "workbench/command_ids.h"
 #include "main_window/display.h"
+#include "workbench/command_ids.h"
 
 wxBEGIN_EVENT_TABLE(YMFrame, wxFrame)
     EVT_MENU(ID_YM_QUIT, YMFrame::OnYMQuit)

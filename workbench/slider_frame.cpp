@@ -1,7 +1,7 @@
 #include "workbench/slider_frame.h"
 
-#include "workbench/command_ids.h"
 #include "main_window/frame_parts.h"
+#include "workbench/command_ids.h"
 #include "workbench/main_frame.h"
 
 wxBEGIN_EVENT_TABLE(MySliderFrame, wxFrame)

@@ -7,7 +7,8 @@
 
 namespace e2e {
 
-std::string NameOf(DesktopKind kind) {
+std::string NameOf(DesktopKind kind)
+{
     switch (kind) {
     case DesktopKind::kBare: return "bare";
     case DesktopKind::kOpenbox: return "openbox";
@@ -16,15 +17,19 @@ std::string NameOf(DesktopKind kind) {
     return "?";
 }
 
-std::optional<DesktopKind> DesktopNamed(const std::string& name) {
+std::optional<DesktopKind> DesktopNamed(const std::string& name)
+{
     for (DesktopKind kind : {DesktopKind::kBare, DesktopKind::kOpenbox, DesktopKind::kComposited})
-        if (NameOf(kind) == name) return kind;
+        if (NameOf(kind) == name)
+            return kind;
     return std::nullopt;
 }
 
 Desktop::Desktop(DesktopKind kind, const std::string& display, const std::string& logStem)
-    : kind_(kind), display_(display) {
-    if (kind == DesktopKind::kBare) return;
+    : kind_(kind), display_(display)
+{
+    if (kind == DesktopKind::kBare)
+        return;
     // No session manager to register with: without --sm-disable openbox looks for one.
     windowManager_ = StartManager({"openbox", "--sm-disable"}, "WM_S0", logStem + ".openbox.log");
     if (kind == DesktopKind::kComposited)
@@ -33,21 +38,27 @@ Desktop::Desktop(DesktopKind kind, const std::string& display, const std::string
 
 Desktop::~Desktop() = default;
 
-std::vector<pid_t> Desktop::Pids() const {
+std::vector<pid_t> Desktop::Pids() const
+{
     std::vector<pid_t> pids;
     for (const auto* child : {&windowManager_, &compositor_})
-        if (*child) pids.push_back((*child)->Pid());
+        if (*child)
+            pids.push_back((*child)->Pid());
     return pids;
 }
 
-std::unique_ptr<Child> Desktop::StartManager(const std::vector<std::string>& argv, const std::string& selection,
-                                             const std::string& logPath) {
+std::unique_ptr<Child> Desktop::StartManager(const std::vector<std::string>& argv,
+                                             const std::string& selection,
+                                             const std::string& logPath)
+{
     Display* display = XOpenDisplay(display_.c_str());
-    if (display == nullptr) throw std::runtime_error("cannot open display " + display_);
+    if (display == nullptr)
+        throw std::runtime_error("cannot open display " + display_);
     const Atom atom = XInternAtom(display, selection.c_str(), False);
-    auto child = std::make_unique<Child>(argv, std::vector<std::string>{"DISPLAY=" + display_}, logPath);
-    // A manager owns its selection once it has taken over the screen; before that, windows mapped would not be
-    // managed, or not composited.
+    auto child =
+        std::make_unique<Child>(argv, std::vector<std::string>{"DISPLAY=" + display_}, logPath);
+    // A manager owns its selection once it has taken over the screen; before that, windows mapped
+    // would not be managed, or not composited.
     const auto start = Clock::now();
     std::string failure;
     while (XGetSelectionOwner(display, atom) == None) {
@@ -57,12 +68,15 @@ std::unique_ptr<Child> Desktop::StartManager(const std::vector<std::string>& arg
             failure = argv[0] + " did not take " + selection + " (see " + logPath + ")";
         else if (InterruptingSignal() != 0)
             failure = "interrupted";
-        if (!failure.empty()) break;
+        if (!failure.empty())
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     XCloseDisplay(display);
-    if (failure == "interrupted") throw Interrupted();
-    if (!failure.empty()) throw std::runtime_error(failure);
+    if (failure == "interrupted")
+        throw Interrupted();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
     return child;
 }
 

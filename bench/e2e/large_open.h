@@ -1,7 +1,7 @@
-// Opening very large pictures, whose top-left corner the display rule puts beyond the screen: each in a fresh
-// workbench on a fresh X server, through the file chooser, timed from Return until the visible client area is
-// right and the program rests, and until the X server rests too; then a small picture in its place, and the
-// memory both processes keep.
+// Opening very large pictures, whose top-left corner the display rule puts beyond the screen: each
+// in a fresh workbench on a fresh X server, through the file chooser, timed from Return until the
+// visible client area is right and the program rests, and until the X server rests too; then a
+// small picture in its place, and the memory both processes keep.
 #pragma once
 
 #include <vector>
@@ -12,6 +12,7 @@
 
 namespace e2e {
 
-void MeasureLargeOpens(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results);
+void MeasureLargeOpens(const RunOptions& options, const std::vector<PictureSize>& sizes,
+                       Results& results);
 
 }  // namespace e2e

@@ -1,12 +1,13 @@
-// End-to-end latency of the workbench as its user meets it: from the key press or click, sent through XTEST
-// to a real workbench on a private Xvfb, to the moment a chosen pixel of the screen shows the result. The
-// program is a black box; what each command must show is computed here with the same library calls.
+// End-to-end latency of the workbench as its user meets it: from the key press or click, sent
+// through XTEST to a real workbench on a private Xvfb, to the moment a chosen pixel of the screen
+// shows the result. The program is a black box; what each command must show is computed here with
+// the same library calls.
 //
 //   e2e_latency PATH/TO/workbench [--repetitions N] [--size WxH]... [--open-large WxH]... [--keep]
 //               [--desktop bare|openbox|composited|all]...
 //
-// --open-large alone measures only the opening of those very large pictures. Each --desktop is a whole run of its
-// own on its own X servers; several are then compared.
+// --open-large alone measures only the opening of those very large pictures. Each --desktop is a
+// whole run of its own on its own X servers; several are then compared.
 #include <unistd.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -20,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "imaging/allocator_tuning.h"
 #include "bench/e2e/desktop.h"
 #include "bench/e2e/large_open.h"
 #include "bench/e2e/processes.h"
 #include "bench/e2e/report.h"
 #include "bench/e2e/size_run.h"
 #include "bench/e2e/x_screen.h"
+#include "imaging/allocator_tuning.h"
 
 namespace {
 
@@ -35,18 +36,23 @@ using namespace e2e;
 const PictureSize kPhotoSize = {4000, 3000};
 const std::vector<PictureSize> kSizes = {{1920, 1080}, kPhotoSize, {8000, 6000}};
 
-void PrintUsage() {
+void PrintUsage()
+{
     std::fprintf(stderr,
-                 "usage: e2e_latency PATH/TO/workbench [--repetitions N (>= 5)] [--size WxH]... [--open-large WxH]... "
+                 "usage: e2e_latency PATH/TO/workbench [--repetitions N (>= 5)] [--size WxH]... "
+                 "[--open-large WxH]... "
                  "[--keep] [--desktop bare|openbox|composited|all]... [--poll-pause-us N]\n");
     std::exit(2);
 }
 
-void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& sizes, Results& results) {
+void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& sizes,
+                  Results& results)
+{
     XServer server(options.workDir + "/xvfb.log", options.desktop);
     Screen screen(server.Name());
     screen.SetPollPause(std::chrono::microseconds(options.pollPauseUs));
-    if (screen.Width() != 1920 || screen.Height() != 1080) throw std::runtime_error("the X screen is not 1920 x 1080");
+    if (screen.Width() != 1920 || screen.Height() != 1080)
+        throw std::runtime_error("the X screen is not 1920 x 1080");
     for (const PictureSize& size : sizes) {
         SizeRun run(screen, server, options, size, results);
         run.Prepare();
@@ -67,7 +73,8 @@ void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& siz
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     StopOnSignal();
     RunOptions options;
     std::vector<PictureSize> sizes, largeSizes;
@@ -79,11 +86,13 @@ int main(int argc, char** argv) {
             options.repetitions = std::atoi(argv[++i]);
         } else if (arg == "--size" && i + 1 < argc) {
             PictureSize size{};
-            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2) PrintUsage();
+            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2)
+                PrintUsage();
             sizes.push_back(size);
         } else if (arg == "--open-large" && i + 1 < argc) {
             PictureSize size{};
-            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2 || size.width <= 0 || size.height <= 0)
+            if (std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2 ||
+                size.width <= 0 || size.height <= 0)
                 PrintUsage();
             largeSizes.push_back(size);
         } else if (arg == "--desktop" && i + 1 < argc) {
@@ -96,7 +105,8 @@ int main(int argc, char** argv) {
             else
                 PrintUsage();
             for (DesktopKind kind : named)
-                if (std::find(desktops.begin(), desktops.end(), kind) == desktops.end()) desktops.push_back(kind);
+                if (std::find(desktops.begin(), desktops.end(), kind) == desktops.end())
+                    desktops.push_back(kind);
         } else if (arg == "--poll-pause-us" && i + 1 < argc) {
             options.pollPauseUs = std::atoi(argv[++i]);
         } else if (arg == "--keep") {
@@ -107,20 +117,24 @@ int main(int argc, char** argv) {
             PrintUsage();
         }
     }
-    if (options.program.empty() || options.repetitions < 5) PrintUsage();
+    if (options.program.empty() || options.repetitions < 5)
+        PrintUsage();
     if (access(options.program.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "no program at %s\n", options.program.c_str());
         return 2;
     }
-    if (sizes.empty() && largeSizes.empty()) sizes = kSizes;
-    if (desktops.empty()) desktops = {DesktopKind::kBare};
+    if (sizes.empty() && largeSizes.empty())
+        sizes = kSizes;
+    if (desktops.empty())
+        desktops = {DesktopKind::kBare};
 
     // As the program does at start-up, so that the library's own times are taken the same way.
     TuneAllocatorForImages();
     wxInitializer toolkit;
     wxInitAllImageHandlers();
     char dir[] = "/tmp/e2e-latency-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return 1;
+    if (mkdtemp(dir) == nullptr)
+        return 1;
     options.workDir = dir;
 
     std::vector<Results> runs;
@@ -137,8 +151,10 @@ int main(int argc, char** argv) {
         results.desktop = NameOf(desktop);
         std::fprintf(stderr, "desktop: %s\n", results.desktop.c_str());
         try {
-            if (!sizes.empty()) MeasureSizes(run, sizes, results);
-            if (!largeSizes.empty()) MeasureLargeOpens(run, largeSizes, results);
+            if (!sizes.empty())
+                MeasureSizes(run, sizes, results);
+            if (!largeSizes.empty())
+                MeasureLargeOpens(run, largeSizes, results);
         } catch (const Interrupted&) {
             std::fprintf(stderr, "e2e_latency: interrupted\n");
             status = 128 + InterruptingSignal();
@@ -146,14 +162,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "e2e_latency: %s: %s\n", results.desktop.c_str(), e.what());
             status = 1;
         }
-        if (status != 0) break;
+        if (status != 0)
+            break;
     }
     for (const Results& results : runs) {
-        if (!results.latencies.empty()) PrintTable(results, options.program);
-        if (!results.largeOpens.empty()) PrintLargeOpens(results, options.program);
+        if (!results.latencies.empty())
+            PrintTable(results, options.program);
+        if (!results.largeOpens.empty())
+            PrintLargeOpens(results, options.program);
     }
-    if (runs.size() > 1) PrintDesktopComparison(runs);
-    if (status != 0) std::printf("\nINCOMPLETE: the run stopped early (see above)\n");
+    if (runs.size() > 1)
+        PrintDesktopComparison(runs);
+    if (status != 0)
+        std::printf("\nINCOMPLETE: the run stopped early (see above)\n");
     std::printf("\nWhole run: %.0f s\n", MsBetween(start, Clock::now()) / 1000);
     std::fflush(stdout);
     if (keep || status == 1)

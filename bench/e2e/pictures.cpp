@@ -12,14 +12,16 @@ namespace e2e {
 namespace {
 
 // 0 -> 255 -> 0 over 512 pixels: no step anywhere.
-std::uint8_t Triangle(int t) {
+std::uint8_t Triangle(int t)
+{
     const int phase = t % 512;
     return static_cast<std::uint8_t>(phase < 256 ? phase : 511 - phase);
 }
 
 }  // namespace
 
-std::unique_ptr<wxImage> MakePicture(PictureSize size) {
+std::unique_ptr<wxImage> MakePicture(PictureSize size)
+{
     auto picture = std::make_unique<wxImage>(size.width, size.height, false);
     unsigned char* data = picture->GetData();
     std::uint64_t state = 0x2545F4914F6CDD1Dull;
@@ -46,30 +48,38 @@ std::unique_ptr<wxImage> MakePicture(PictureSize size) {
     return picture;
 }
 
-void SaveImage(const wxImage& image, const std::string& path, wxBitmapType type) {
-    if (!image.SaveFile(path, type)) throw std::runtime_error("cannot write " + path);
+void SaveImage(const wxImage& image, const std::string& path, wxBitmapType type)
+{
+    if (!image.SaveFile(path, type))
+        throw std::runtime_error("cannot write " + path);
 }
 
 namespace {
 
 // libpng reports errors by longjmp, so nothing here has a destructor or changes after setjmp.
-bool WriteRows(png_structp png, png_infop info, std::FILE* file, PictureSize size, const png_byte* row) {
-    if (setjmp(png_jmpbuf(png)) != 0) return false;
+bool WriteRows(png_structp png, png_infop info, std::FILE* file, PictureSize size,
+               const png_byte* row)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(size.width),
+                 static_cast<png_uint_32>(size.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Identical rows compress to almost nothing even at the fastest level.
     png_set_compression_level(png, 1);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_write_info(png, info);
-    for (int y = 0; y < size.height; ++y) png_write_row(png, row);
+    for (int y = 0; y < size.height; ++y)
+        png_write_row(png, row);
     png_write_end(png, nullptr);
     return true;
 }
 
 }  // namespace
 
-void WriteFlatPng(const std::string& path, PictureSize size, Rgb colour) {
+void WriteFlatPng(const std::string& path, PictureSize size, Rgb colour)
+{
     std::vector<png_byte> row(3 * static_cast<std::size_t>(size.width));
     for (std::size_t i = 0; i < row.size(); i += 3) {
         row[i] = colour.r;
@@ -77,38 +87,46 @@ void WriteFlatPng(const std::string& path, PictureSize size, Rgb colour) {
         row[i + 2] = colour.b;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot write " + path);
+    if (file == nullptr)
+        throw std::runtime_error("cannot write " + path);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     bool written = info != nullptr && WriteRows(png, info, file, size, row.data());
     png_destroy_write_struct(&png, &info);
     written = std::fclose(file) == 0 && written;
-    if (!written) throw std::runtime_error("cannot write " + path);
+    if (!written)
+        throw std::runtime_error("cannot write " + path);
 }
 
-Rgb ColourAt(const wxImage& image, Point p) {
-    const unsigned char* c = image.GetData() + 3 * (static_cast<std::size_t>(p.y) * image.GetWidth() + p.x);
+Rgb ColourAt(const wxImage& image, Point p)
+{
+    const unsigned char* c =
+        image.GetData() + 3 * (static_cast<std::size_t>(p.y) * image.GetWidth() + p.x);
     return {c[0], c[1], c[2]};
 }
 
-std::optional<Point> Locate(const Shot& shot, const wxImage& picture) {
+std::optional<Point> Locate(const Shot& shot, const wxImage& picture)
+{
     const Rect& area = shot.area;
     const Rect mark = kLandmark;
     const Rgb first = ColourAt(picture, {mark.x, mark.y});
     for (int y = area.y; y + mark.height <= area.y + area.height; ++y) {
         for (int x = area.x; x + mark.width <= area.x + area.width; ++x) {
-            if (shot.At(x, y) != first) continue;
+            if (shot.At(x, y) != first)
+                continue;
             bool same = true;
             for (int j = 0; j < mark.height && same; ++j)
                 for (int i = 0; i < mark.width && same; ++i)
                     same = shot.At(x + i, y + j) == ColourAt(picture, {mark.x + i, mark.y + j});
-            if (same) return Point{x - mark.x, y - mark.y};
+            if (same)
+                return Point{x - mark.x, y - mark.y};
         }
     }
     return std::nullopt;
 }
 
-Point PickPixel(Rect visible, const std::function<bool(Point)>& accept) {
+Point PickPixel(Rect visible, const std::function<bool(Point)>& accept)
+{
     constexpr int kMargin = 8;
     constexpr int kStep = 5;
     const int cx = visible.x + visible.width / 2, cy = visible.y + visible.height / 2;
@@ -117,20 +135,24 @@ Point PickPixel(Rect visible, const std::function<bool(Point)>& accept) {
         for (int x = visible.x + kMargin; x < visible.x + visible.width - kMargin; x += kStep)
             candidates.push_back({x, y});
     auto distance = [&](Point p) { return std::abs(p.x - cx) + std::abs(p.y - cy); };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](Point a, Point b) { return distance(a) < distance(b); });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](Point a, Point b) { return distance(a) < distance(b); });
     for (Point p : candidates)
-        if (accept(p)) return p;
+        if (accept(p))
+            return p;
     throw std::runtime_error("no pixel on screen tells the states of this action apart");
 }
 
-Rect VisiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight) {
+Rect VisiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight)
+{
     const int left = std::max(0, -origin.x), top = std::max(0, -origin.y);
     const int right = std::min(size.width, screenWidth - origin.x);
     const int bottom = std::min(size.height, screenHeight - origin.y);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-void SaveScreen(Screen& screen, const std::string& path) {
+void SaveScreen(Screen& screen, const std::string& path)
+{
     const Shot shot = screen.Grab({0, 0, screen.Width(), screen.Height()});
     wxImage image(shot.area.width, shot.area.height, false);
     unsigned char* data = image.GetData();
@@ -142,7 +164,8 @@ void SaveScreen(Screen& screen, const std::string& path) {
     SaveImage(image, path, wxBITMAP_TYPE_PNG);
 }
 
-double MedianCallMs(int runs, const std::function<void()>& fn) {
+double MedianCallMs(int runs, const std::function<void()>& fn)
+{
     fn();
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {

@@ -1,5 +1,5 @@
-// The pictures the benchmark opens in the program, the pictures each command must then show (made by the
-// same library calls the program makes), and finding them on the screen.
+// The pictures the benchmark opens in the program, the pictures each command must then show (made
+// by the same library calls the program makes), and finding them on the screen.
 #pragma once
 
 #include <wx/image.h>
@@ -20,13 +20,15 @@ struct PictureSize {
     std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
 
-// Smooth colour gradients (so that every filter changes a pixel by a known, small amount), a block of noise
-// at the top-left corner (so that the picture can be found on the screen) and a long vertical edge from
-// white to black at column kEdgeColumn, over the whole height, for the edge follower.
+// Smooth colour gradients (so that every filter changes a pixel by a known, small amount), a block
+// of noise at the top-left corner (so that the picture can be found on the screen) and a long
+// vertical edge from white to black at column kEdgeColumn, over the whole height, for the edge
+// follower.
 std::unique_ptr<wxImage> MakePicture(PictureSize size);
 constexpr int kNoiseBlock = 64;
 constexpr int kEdgeColumn = 1000;
-// Part of the noise block that is matched against the screen; interior, so filtered pictures are rich there.
+// Part of the noise block that is matched against the screen; interior, so filtered pictures are
+// rich there.
 constexpr Rect kLandmark = {8, 8, 32, 32};
 
 void SaveImage(const wxImage& image, const std::string& path, wxBitmapType type);
@@ -37,11 +39,12 @@ Rgb ColourAt(const wxImage& image, Point p);
 // Where the landmark of picture is shown inside area: the screen position of the picture's (0, 0).
 std::optional<Point> Locate(const Shot& shot, const wxImage& picture);
 
-// A pixel of `visible` (picture coordinates) where accept holds, away from its edges; searched from the
-// middle outwards so that it lies clear of other windows' corners. Throws if there is none.
+// A pixel of `visible` (picture coordinates) where accept holds, away from its edges; searched from
+// the middle outwards so that it lies clear of other windows' corners. Throws if there is none.
 Point PickPixel(Rect visible, const std::function<bool(Point)>& accept);
 
-// The screen rectangle of a picture shown with its (0, 0) at origin, cut to the screen, in picture coordinates.
+// The screen rectangle of a picture shown with its (0, 0) at origin, cut to the screen, in picture
+// coordinates.
 Rect VisiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight);
 
 // Writes the whole screen to a PNG file.

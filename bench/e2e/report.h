@@ -27,17 +27,19 @@ struct MemoryLine {
     long kb;
 };
 
-// One very large picture opened through the file chooser in a fresh workbench on a fresh X server, then a small
-// picture opened in its place. Times in ms from Return in the chooser, -1 where unknown.
+// One very large picture opened through the file chooser in a fresh workbench on a fresh X server,
+// then a small picture opened in its place. Times in ms from Return in the chooser, -1 where
+// unknown.
 struct LargeOpen {
     std::string size;
     double decodeMs = -1;  // wxImage::LoadFile of the same file in the benchmark's process
     double chooserGoneMs = -1;
-    double shownMs = -1;                                               // see PrintLargeOpens
-    double stallMs = -1;                                               // until the program and the X server both rested
-    double programCpuMs = -1, programWaitedMs = -1, serverCpuMs = -1;  // from Return until both rested
-    long programPeakKb = -1, serverPeakKb = -1;                        // VmHWM once both rested
-    long programAfterSmallKb = -1, serverAfterSmallKb = -1;            // VmRSS with the small picture shown
+    double shownMs = -1;  // see PrintLargeOpens
+    double stallMs = -1;  // until the program and the X server both rested
+    double programCpuMs = -1, programWaitedMs = -1,
+           serverCpuMs = -1;                                 // from Return until both rested
+    long programPeakKb = -1, serverPeakKb = -1;              // VmHWM once both rested
+    long programAfterSmallKb = -1, serverAfterSmallKb = -1;  // VmRSS with the small picture shown
     std::string smallWrong;  // how the small picture was drawn wrong, empty if it was right
 };
 

@@ -1,5 +1,6 @@
-// Everything measured on one picture size, in a workbench started for it: the picture opened as a user
-// opens it, then each action timed from its key press or click to the pixel that shows its result.
+// Everything measured on one picture size, in a workbench started for it: the picture opened as a
+// user opens it, then each action timed from its key press or click to the pixel that shows its
+// result.
 #pragma once
 
 #include <wx/image.h>
@@ -28,19 +29,22 @@ struct RunOptions {
 
 class SizeRun {
 public:
-    SizeRun(Screen& screen, XServer& server, const RunOptions& options, PictureSize size, Results& results);
+    SizeRun(Screen& screen, XServer& server, const RunOptions& options, PictureSize size,
+            Results& results);
     ~SizeRun();
 
-    // The picture written to a file, what each command must show and the library's own time for each.
+    // The picture written to a file, what each command must show and the library's own time for
+    // each.
     void Prepare();
     // A fresh workbench with the picture open; finds where it shows it.
     void Start();
     // Alt-S and Alt-A, each repetition from the gray copy that undo gives.
     void Filters();
-    // Alt-S right after the picture was opened at a new window size (a small picture open before it), the
-    // repaint GTK makes for the new size included.
+    // Alt-S right after the picture was opened at a new window size (a small picture open before
+    // it), the repaint GTK makes for the new size included.
     void FirstFilterAfterOpen();
-    // Alt-B's slider window, then Right and Left in turn: each moves the threshold across a shown gray level.
+    // Alt-B's slider window, then Right and Left in turn: each moves the threshold across a shown
+    // gray level.
     void Slider();
     // Alt-T: both result windows with their pictures.
     void EdgeTracer();
@@ -56,24 +60,27 @@ public:
 private:
     Point OnScreen(Point p) const { return {origin_.x + p.x, origin_.y + p.y}; }
     Probe ProbeAt(Point p, const wxImage& shows) const;
-    // Shown on the screen when the picture was opened (with its neighbours), and not under a window that the
-    // actions open nor near the parked pointer.
+    // Shown on the screen when the picture was opened (with its neighbours), and not under a window
+    // that the actions open nor near the parked pointer.
     bool IsClear(Point picturePoint) const;
     // Waits untimed until the probe's colour is shown.
     void WaitUntilShown(const Probe& probe, const std::string& what);
-    // Sends an input (returning when it was sent) and waits until every probe shows its colour; one sample
-    // a probe, with the program's CPU use until all showed.
-    std::vector<Sample> Measure(const std::function<Clock::time_point()>& input, const std::vector<Probe>& probes,
-                                const std::string& what);
+    // Sends an input (returning when it was sent) and waits until every probe shows its colour; one
+    // sample a probe, with the program's CPU use until all showed.
+    std::vector<Sample> Measure(const std::function<Clock::time_point()>& input,
+                                const std::vector<Probe>& probes, const std::string& what);
     // The same for one probe, but nothing if it did not show within timeoutMs.
-    std::optional<Sample> MeasureWithin(const std::function<Clock::time_point()>& input, const Probe& probe,
-                                        int timeoutMs);
-    Sample Measure(const std::function<Clock::time_point()>& input, const Probe& probe, const std::string& what);
+    std::optional<Sample> MeasureWithin(const std::function<Clock::time_point()>& input,
+                                        const Probe& probe, int timeoutMs);
+    Sample Measure(const std::function<Clock::time_point()>& input, const Probe& probe,
+                   const std::string& what);
     // Fails unless every probe was seen.
-    void CheckSeen(const std::vector<Seen>& seen, const std::vector<Probe>& probes, const std::string& what);
+    void CheckSeen(const std::vector<Seen>& seen, const std::vector<Probe>& probes,
+                   const std::string& what);
     // The whole screen once it has stopped changing.
     Shot StableScreen();
-    // Where the picture's (0, 0) is on the screen, once drawn; the grab it was found in goes to *shot if given.
+    // Where the picture's (0, 0) is on the screen, once drawn; the grab it was found in goes to
+    // *shot if given.
     Point LocateOnScreen(const wxImage& picture, const std::string& what, Shot* shot = nullptr);
     void Record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
                 const std::string& kernel);

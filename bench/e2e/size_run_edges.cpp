@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "bench/e2e/size_run.h"
+#include "imaging/image_processor.h"
 #include "workbench/tools/edge_maps.h"
 #include "workbench/tools/edge_walk.h"
-#include "imaging/image_processor.h"
-#include "bench/e2e/size_run.h"
 
 namespace e2e {
 namespace {
@@ -28,25 +28,30 @@ struct EdgePictures {
 };
 
 // What the edge tracer command computes and shows, the same way (buffers as it allocates them).
-EdgePictures MakeEdgePictures(const wxImage& shown) {
+EdgePictures MakeEdgePictures(const wxImage& shown)
+{
     const int width = shown.GetWidth(), height = shown.GetHeight();
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
-    const std::unique_ptr<int[]> gray(new int[pixels]), strength(new int[pixels]), angle(new int[pixels]);
+    const std::unique_ptr<int[]> gray(new int[pixels]), strength(new int[pixels]),
+        angle(new int[pixels]);
     wxImage2grayBuffer(&shown, gray.get());
     edge_maps::ComputeEdgeMaps(gray.get(), width, height, strength.get(), angle.get());
     return {std::unique_ptr<wxImage>(grayBuffer2wxImage(strength.get(), width, height)),
             std::unique_ptr<wxImage>(colorBuffer2wxImage(angle.get(), width, height))};
 }
 
-std::vector<edge_walk::Pixel> WalkFrom(const wxImage& shown, Point start) {
-    const std::unique_ptr<int[]> gray(new int[static_cast<std::size_t>(shown.GetWidth()) * shown.GetHeight()]);
+std::vector<edge_walk::Pixel> WalkFrom(const wxImage& shown, Point start)
+{
+    const std::unique_ptr<int[]> gray(
+        new int[static_cast<std::size_t>(shown.GetWidth()) * shown.GetHeight()]);
     wxImage2grayBuffer(&shown, gray.get());
     return edge_walk::WalkEdge(gray.get(), shown.GetWidth(), shown.GetHeight(), start.x, start.y);
 }
 
 }  // namespace
 
-void SizeRun::CloseResultWindows(const std::string& why) {
+void SizeRun::CloseResultWindows(const std::string& why)
+{
     // Edge tracer off first (it repaints the main window), then both windows by their close boxes.
     workbench_->Command("t", {"Alt_L"});
     for (const char* title : {kStrengthTitle, kAngleTitle}) {
@@ -57,32 +62,38 @@ void SizeRun::CloseResultWindows(const std::string& why) {
     workbench_->Settle();
 }
 
-void SizeRun::EdgeTracer() {
+void SizeRun::EdgeTracer()
+{
     const EdgePictures expected = MakeEdgePictures(*gray_);
     const double kernelMs = MedianCallMs(5, [&] { MakeEdgePictures(*gray_); });
 
-    // Once untimed, to see where the result windows show their pictures and what is seen there without them.
+    // Once untimed, to see where the result windows show their pictures and what is seen there
+    // without them.
     workbench_->Command("t", {"Alt_L"});
     screen_.WaitForWindow(kStrengthTitle);
     const Rect angleWindow = screen_.Outer(screen_.WaitForWindow(kAngleTitle));
     workbench_->Settle();
     const Point angleOrigin = LocateOnScreen(*expected.angle, "the edge angle picture");
     const Shot shown = StableScreen();
-    // A window manager may stack the angle window over all of the strength window's picture (openbox puts both,
-    // larger than the screen, at its top-left corner): the user then waits for the angle window only.
+    // A window manager may stack the angle window over all of the strength window's picture
+    // (openbox puts both, larger than the screen, at its top-left corner): the user then waits for
+    // the angle window only.
     const std::optional<Point> strengthOrigin = Locate(shown, *expected.strength);
     CloseResultWindows("the result windows to close");
     const Shot without = StableScreen();
 
-    // A pixel of each picture where it is seen, with another colour there once the windows are gone.
+    // A pixel of each picture where it is seen, with another colour there once the windows are
+    // gone.
     auto pick = [&](const wxImage& picture, Point origin, int belowY) -> std::optional<Probe> {
         Rect part = VisiblePart(origin, size_, screen_.Width(), screen_.Height());
         part.height = std::min(part.height, belowY - origin.y - part.y);
-        if (part.height <= 0) return std::nullopt;
+        if (part.height <= 0)
+            return std::nullopt;
         const Point p = PickPixel(part, [&](Point q) {
             const Point s = {origin.x + q.x, origin.y + q.y};
             const Rgb want = ColourAt(picture, q);
-            return !Near(s, kParkedPointer, 40) && shown.At(s.x, s.y) == want && without.At(s.x, s.y) != want;
+            return !Near(s, kParkedPointer, 40) && shown.At(s.x, s.y) == want &&
+                   without.At(s.x, s.y) != want;
         });
         return Probe{{origin.x + p.x, origin.y + p.y}, ColourAt(picture, p)};
     };
@@ -90,36 +101,47 @@ void SizeRun::EdgeTracer() {
     const std::optional<Probe> strength =
         strengthOrigin ? pick(*expected.strength, *strengthOrigin, angleWindow.y) : std::nullopt;
     const std::optional<Probe> angle = pick(*expected.angle, angleOrigin, screen_.Height());
-    if (!angle) Fail("the edge angle picture is not on the screen");
+    if (!angle)
+        Fail("the edge angle picture is not on the screen");
     std::vector<Probe> probes = {*angle};
-    if (strength) probes.push_back(*strength);
+    if (strength)
+        probes.push_back(*strength);
 
     std::vector<Sample> strengthMs, angleMs;
     for (int i = 0; i < options_.repetitions; ++i) {
         workbench_->Ready();
-        const std::vector<Sample> ms = Measure([&] { return screen_.PressKey("t", {"Alt_L"}); }, probes, "Alt-T");
+        const std::vector<Sample> ms =
+            Measure([&] { return screen_.PressKey("t", {"Alt_L"}); }, probes, "Alt-T");
         angleMs.push_back(ms[0]);
-        if (strength) strengthMs.push_back(ms[1]);
+        if (strength)
+            strengthMs.push_back(ms[1]);
         workbench_->Settle();
         CloseResultWindows("the result windows to close");
     }
     if (strength) {
-        Record("Alt-T edge tracer: strength window", strengthMs, kernelMs, "gray, edge maps, both pictures");
+        Record("Alt-T edge tracer: strength window", strengthMs, kernelMs,
+               "gray, edge maps, both pictures");
         Record("Alt-T edge tracer: angle window", angleMs, -1, "");
     } else {
-        Note("the edge strength window's picture is hidden under the angle window: only the angle window timed");
-        Record("Alt-T edge tracer: angle window", angleMs, kernelMs, "gray, edge maps, both pictures");
+        Note(
+            "the edge strength window's picture is hidden under the angle window: only the angle "
+            "window timed");
+        Record("Alt-T edge tracer: angle window", angleMs, kernelMs,
+               "gray, edge maps, both pictures");
     }
 }
 
-void SizeRun::EdgeFollower() {
+void SizeRun::EdgeFollower()
+{
     // Start on the edge where it is on the screen; the walk runs down it, off the screen.
     const Point start = {kEdgeColumn, visible_.y + 40};
     const std::vector<edge_walk::Pixel> path = WalkFrom(*gray_, start);
     if (path.size() < kLongWalk)
-        Fail("the edge follower walks only " + std::to_string(path.size()) + " steps from the click");
+        Fail("the edge follower walks only " + std::to_string(path.size()) +
+             " steps from the click");
     const Point step = {path[kPathStep].x, path[kPathStep].y};
-    if (!IsClear(step)) Fail("the edge follower's path leaves the screen at once");
+    if (!IsClear(step))
+        Fail("the edge follower's path leaves the screen at once");
     const double kernelMs = MedianCallMs(5, [&] { WalkFrom(*gray_, start); });
 
     const Probe red = {OnScreen(step), kPathColour};
@@ -131,16 +153,19 @@ void SizeRun::EdgeFollower() {
     int lost = 0;
     auto click = [&] { return screen_.Click(OnScreen(start)); };
     for (int i = 0; i < options_.repetitions; ++i) {
-        // A user points at the edge, then clicks. A press that comes with the pointer's arrival in the window
-        // more often draws no path (4 of 15 on a bare desktop, against 0 to 2 of 15 with the pointer there first).
+        // A user points at the edge, then clicks. A press that comes with the pointer's arrival in
+        // the window more often draws no path (4 of 15 on a bare desktop, against 0 to 2 of 15 with
+        // the pointer there first).
         screen_.MoveTo(OnScreen(start));
         workbench_->Settle();
-        // Should a click still draw nothing, a user clicks again: that click is timed and the lost ones counted.
+        // Should a click still draw nothing, a user clicks again: that click is timed and the lost
+        // ones counted.
         std::optional<Sample> sample = MeasureWithin(click, red, kLostClickMs);
         if (!sample) {
             ++lost;
             workbench_->Settle();
-            sample = Measure(click, red, "the edge follower's click, made again after one drew nothing");
+            sample =
+                Measure(click, red, "the edge follower's click, made again after one drew nothing");
         }
         ms.push_back(*sample);
         workbench_->Park();
@@ -154,22 +179,27 @@ void SizeRun::EdgeFollower() {
         Note(std::to_string(lost) + " of " + std::to_string(options_.repetitions) +
              " edge follower clicks drew no path in " + std::to_string(kLostClickMs / 1000) +
              " s; each was clicked again and that click timed");
-    Record("edge follower click: path", ms, kernelMs, "gray, walk of " + std::to_string(path.size()) + " steps");
+    Record("edge follower click: path", ms, kernelMs,
+           "gray, walk of " + std::to_string(path.size()) + " steps");
 }
 
-void SizeRun::OpenPhoto() {
+void SizeRun::OpenPhoto()
+{
     photoPath_ = options_.workDir + "/photo-" + size_.Name() + ".jpg";
     picture_->SetOption(wxIMAGE_OPTION_QUALITY, 90);
     SaveImage(*picture_, photoPath_, wxBITMAP_TYPE_JPEG);
     wxImage photo;
-    const double decodeMs = MedianCallMs(5, [&] { photo.LoadFile(photoPath_, wxBITMAP_TYPE_JPEG); });
-    if (!photo.IsOk()) Fail("cannot read back " + photoPath_);
+    const double decodeMs =
+        MedianCallMs(5, [&] { photo.LoadFile(photoPath_, wxBITMAP_TYPE_JPEG); });
+    if (!photo.IsOk())
+        Fail("cannot read back " + photoPath_);
     const std::unique_ptr<wxImage> sobel(SobelEdge(&photo));
 
     chooser_ = workbench_->Open(photoPath_);
-    if (LocateOnScreen(photo, "the opened photo") != origin_) Fail("the photo is not shown where the picture was");
-    const Point at =
-        PickPixel(visible_, [&](Point p) { return IsClear(p) && ColourAt(photo, p) != ColourAt(*sobel, p); });
+    if (LocateOnScreen(photo, "the opened photo") != origin_)
+        Fail("the photo is not shown where the picture was");
+    const Point at = PickPixel(
+        visible_, [&](Point p) { return IsClear(p) && ColourAt(photo, p) != ColourAt(*sobel, p); });
 
     const Probe opened = ProbeAt(at, photo);
     const Probe filtered = ProbeAt(at, *sobel);
@@ -184,13 +214,18 @@ void SizeRun::OpenPhoto() {
         const Clock::time_point t0 = workbench_->ConfirmOpen(chooser);
         while (shown.shown < 0 || gone.shown < 0) {
             ThrowIfInterrupted();
-            if (MsBetween(t0, Clock::now()) > 60000) Fail("the photo did not open");
-            if (gone.shown < 0 && !screen_.IsMapped(chooser)) gone.shown = gone.changed = MsBetween(t0, Clock::now());
-            if (shown.shown >= 0) continue;
+            if (MsBetween(t0, Clock::now()) > 60000)
+                Fail("the photo did not open");
+            if (gone.shown < 0 && !screen_.IsMapped(chooser))
+                gone.shown = gone.changed = MsBetween(t0, Clock::now());
+            if (shown.shown >= 0)
+                continue;
             const Rgb now = screen_.Pixel(opened.at);
             const double ms = MsBetween(t0, Clock::now());
-            if (shown.changed < 0 && now != filtered.want) shown.changed = ms;
-            if (now == opened.want) shown.shown = ms;
+            if (shown.changed < 0 && now != filtered.want)
+                shown.changed = ms;
+            if (now == opened.want)
+                shown.shown = ms;
         }
         const CpuUse cpuAfter = CpuUseOf(workbench_->Pid());
         shown.cpu = cpuAfter.runMs - cpuBefore.runMs;

@@ -18,9 +18,11 @@ namespace {
 const char* const kChooserTitle = "Choose a file to load ...";
 
 // What each process used and waited for over a second, to tell which one would not rest.
-std::string ActivityOf(const std::vector<pid_t>& pids) {
+std::string ActivityOf(const std::vector<pid_t>& pids)
+{
     std::vector<CpuUse> before;
-    for (pid_t pid : pids) before.push_back(CpuUseOf(pid));
+    for (pid_t pid : pids)
+        before.push_back(CpuUseOf(pid));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     std::string text = "CPU run + wait in 1 s:";
     for (std::size_t i = 0; i < pids.size(); ++i) {
@@ -35,53 +37,69 @@ std::string ActivityOf(const std::vector<pid_t>& pids) {
 
 }  // namespace
 
-void WaitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs) {
+void WaitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs)
+{
     const auto start = Clock::now();
     while (!done()) {
         ThrowIfInterrupted();
-        if (MsBetween(start, Clock::now()) > timeoutMs) throw std::runtime_error("timed out waiting for " + what);
+        if (MsBetween(start, Clock::now()) > timeoutMs)
+            throw std::runtime_error("timed out waiting for " + what);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-Workbench::Workbench(Screen& screen, XServer& server, const std::string& program, const std::string& logPath)
-    : screen_(screen), server_(server) {
+Workbench::Workbench(Screen& screen, XServer& server, const std::string& program,
+                     const std::string& logPath)
+    : screen_(screen), server_(server)
+{
     child_ = std::make_unique<Child>(
         std::vector<std::string>{program},
-        std::vector<std::string>{"DISPLAY=" + server.Name(), "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"}, logPath);
+        std::vector<std::string>{"DISPLAY=" + server.Name(), "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"},
+        logPath);
     main_ = screen_.WaitForWindow(main_window::kMainWindowTitle);
     Park();
     Settle();
     undoTool_ = FindUndoTool();
 }
 
-Workbench::~Workbench() {
-    if (child_->Running()) child_->Stop();
+Workbench::~Workbench()
+{
+    if (child_->Running())
+        child_->Stop();
 }
 
-void Workbench::Settle() {
+void Workbench::Settle()
+{
     std::vector<pid_t> pids = server_.Pids();
     pids.push_back(Pid());
-    if (!WaitQuiet(pids)) throw std::runtime_error("the program never came to rest (" + ActivityOf(pids) + ")");
-    if (!child_->Running()) throw std::runtime_error("the program ended");
+    if (!WaitQuiet(pids))
+        throw std::runtime_error("the program never came to rest (" + ActivityOf(pids) + ")");
+    if (!child_->Running())
+        throw std::runtime_error("the program ended");
 }
 
-void Workbench::Focus(XWindow window) {
-    // A focus change restyles the window and repaints it: only when needed, and never inside a timing.
+void Workbench::Focus(XWindow window)
+{
+    // A focus change restyles the window and repaints it: only when needed, and never inside a
+    // timing.
     if (!screen_.HasFocus(window)) {
         screen_.Focus(window);
-        // Keys sent before the focus arrives would go elsewhere and the action would time out as if unseen.
+        // Keys sent before the focus arrives would go elsewhere and the action would time out as if
+        // unseen.
         WaitUntil([&] { return screen_.HasFocus(window); }, "the keyboard focus", 10000);
     }
     Settle();
 }
 
-Clock::time_point Workbench::Command(const std::string& key, const std::vector<std::string>& modifiers) {
+Clock::time_point Workbench::Command(const std::string& key,
+                                     const std::vector<std::string>& modifiers)
+{
     Focus(main_);
     return screen_.PressKey(key, modifiers);
 }
 
-XWindow Workbench::StartOpen(const std::string& path) {
+XWindow Workbench::StartOpen(const std::string& path)
+{
     Command("o", {"Control_L"});
     const XWindow chooser = screen_.WaitForWindow(kChooserTitle);
     Focus(chooser);
@@ -90,12 +108,15 @@ XWindow Workbench::StartOpen(const std::string& path) {
     return chooser;
 }
 
-Clock::time_point Workbench::ConfirmOpen(XWindow chooser) {
-    if (!screen_.HasFocus(chooser)) throw std::runtime_error("the file chooser lost the keyboard focus");
+Clock::time_point Workbench::ConfirmOpen(XWindow chooser)
+{
+    if (!screen_.HasFocus(chooser))
+        throw std::runtime_error("the file chooser lost the keyboard focus");
     return screen_.PressKey("Return");
 }
 
-Rect Workbench::Open(const std::string& path) {
+Rect Workbench::Open(const std::string& path)
+{
     const XWindow chooser = StartOpen(path);
     const Rect where = screen_.Outer(chooser);
     ConfirmOpen(chooser);
@@ -104,24 +125,32 @@ Rect Workbench::Open(const std::string& path) {
     return where;
 }
 
-void Workbench::ClickUndo() {
+void Workbench::ClickUndo()
+{
     screen_.Click(undoTool_);
     Park();
 }
 
-void Workbench::Park() { screen_.MoveTo(kParkedPointer); }
+void Workbench::Park()
+{
+    screen_.MoveTo(kParkedPointer);
+}
 
-bool Workbench::Quit() {
+bool Workbench::Quit()
+{
     screen_.RequestClose(main_);
-    if (child_->WaitExit(20000)) return true;
+    if (child_->WaitExit(20000))
+        return true;
     child_->Stop();
     return false;
 }
 
-Point Workbench::FindUndoTool() {
+Point Workbench::FindUndoTool()
+{
     // The toolbar lies under the menu bar at the top-left of the main window.
     const Rect window = screen_.Geometry(main_);
-    const Shot shot = screen_.Grab({window.x, window.y, std::min(window.width, 400), std::min(window.height, 200)});
+    const Shot shot = screen_.Grab(
+        {window.x, window.y, std::min(window.width, 400), std::min(window.height, 200)});
     const wxImage icon(undo_xpm);
     const int w = icon.GetWidth(), h = icon.GetHeight();
     const bool masked = icon.HasMask();
@@ -133,9 +162,11 @@ Point Workbench::FindUndoTool() {
             long difference = 0;
             for (int j = 0; j < h && difference < best; ++j) {
                 for (int i = 0; i < w; ++i) {
-                    if (masked && icon.IsTransparent(i, j)) continue;
+                    if (masked && icon.IsTransparent(i, j))
+                        continue;
                     const Rgb s = shot.At(x + i, y + j);
-                    difference += std::abs(s.r - icon.GetRed(i, j)) + std::abs(s.g - icon.GetGreen(i, j)) +
+                    difference += std::abs(s.r - icon.GetRed(i, j)) +
+                                  std::abs(s.g - icon.GetGreen(i, j)) +
                                   std::abs(s.b - icon.GetBlue(i, j));
                 }
             }
@@ -145,7 +176,8 @@ Point Workbench::FindUndoTool() {
             }
         }
     }
-    if (best > 20L * w * h) throw std::runtime_error("the toolbar's undo tool is not on the screen");
+    if (best > 20L * w * h)
+        throw std::runtime_error("the toolbar's undo tool is not on the screen");
     return at;
 }
 

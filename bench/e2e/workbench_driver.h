@@ -1,5 +1,6 @@
-// The real workbench program on the benchmark's X server, used as a user uses it: keys to its main window,
-// the file chooser filled in by typing, clicks on its toolbar. Knows nothing of its insides.
+// The real workbench program on the benchmark's X server, used as a user uses it: keys to its main
+// window, the file chooser filled in by typing, clicks on its toolbar. Knows nothing of its
+// insides.
 #pragma once
 
 #include <functional>
@@ -12,8 +13,8 @@
 
 namespace e2e {
 
-// Where the pointer waits between clicks: the bottom-left corner of the screen, left of the main window at
-// (50, 50) and below the file chooser.
+// Where the pointer waits between clicks: the bottom-left corner of the screen, left of the main
+// window at (50, 50) and below the file chooser.
 constexpr Point kParkedPointer = {4, 1076};
 
 // Waits until done() holds; throws with what on timeout.
@@ -21,7 +22,8 @@ void WaitUntil(const std::function<bool()>& done, const std::string& what, int t
 
 class Workbench {
 public:
-    Workbench(Screen& screen, XServer& server, const std::string& program, const std::string& logPath);
+    Workbench(Screen& screen, XServer& server, const std::string& program,
+              const std::string& logPath);
     ~Workbench();
 
     pid_t Pid() const { return child_->Pid(); }
@@ -35,24 +37,26 @@ public:
     // The main window focused and everything settled, for a key.
     void Ready() { Focus(main_); }
     // A key with modifiers for the main window; returns when it was pressed.
-    Clock::time_point Command(const std::string& key, const std::vector<std::string>& modifiers = {});
+    Clock::time_point Command(const std::string& key,
+                              const std::vector<std::string>& modifiers = {});
 
-    // Ctrl-O and the path typed into the file chooser (a "/" opens its location field); returns the chooser
-    // with everything settled, ready for Return.
+    // Ctrl-O and the path typed into the file chooser (a "/" opens its location field); returns the
+    // chooser with everything settled, ready for Return.
     XWindow StartOpen(const std::string& path);
     // Return in the chooser; returns when it was pressed.
     Clock::time_point ConfirmOpen(XWindow chooser);
-    // The whole open without timing, until the chooser has gone and all is settled; returns where the chooser
-    // was on the screen, with its frame.
+    // The whole open without timing, until the chooser has gone and all is settled; returns where
+    // the chooser was on the screen, with its frame.
     Rect Open(const std::string& path);
 
-    // A click on the toolbar's undo tool (found on the screen by its picture), then the pointer parked.
+    // A click on the toolbar's undo tool (found on the screen by its picture), then the pointer
+    // parked.
     void ClickUndo();
     // The pointer where it covers nothing that is read and wakes no tooltip.
     void Park();
 
-    // Closes the main window as its close box does and waits for the program to end; ends it otherwise and
-    // returns false.
+    // Closes the main window as its close box does and waits for the program to end; ends it
+    // otherwise and returns false.
     bool Quit();
 
 private:

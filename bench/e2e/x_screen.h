@@ -1,5 +1,5 @@
-// The benchmark's own X server and what it does there as the user: keys and clicks through XTEST, and the
-// screen read back from the root window, which holds exactly what a user would see.
+// The benchmark's own X server and what it does there as the user: keys and clicks through XTEST,
+// and the screen read back from the root window, which holds exactly what a user would see.
 #pragma once
 
 #include <chrono>
@@ -30,17 +30,22 @@ struct Point {
 };
 
 // Whether q lies within the square of half-side distance around p.
-inline bool Near(Point p, Point q, int distance) {
-    return p.x > q.x - distance && p.x < q.x + distance && p.y > q.y - distance && p.y < q.y + distance;
+inline bool Near(Point p, Point q, int distance)
+{
+    return p.x > q.x - distance && p.x < q.x + distance && p.y > q.y - distance &&
+           p.y < q.y + distance;
 }
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
-    bool Contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    bool Contains(Point p) const
+    {
+        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+    }
 };
 
-// Xvfb on a display number it picks itself, 1920 x 1080 x 24, reachable through its local socket only, with the
-// desktop's managers running on it.
+// Xvfb on a display number it picks itself, 1920 x 1080 x 24, reachable through its local socket
+// only, with the desktop's managers running on it.
 class XServer {
 public:
     explicit XServer(const std::string& logPath, DesktopKind desktop = DesktopKind::kBare);
@@ -61,7 +66,10 @@ private:
 struct Shot {
     Rect area;
     std::vector<Rgb> pixels;  // row-major
-    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y - area.y) * area.width + (x - area.x)]; }
+    Rgb At(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y - area.y) * area.width + (x - area.x)];
+    }
 };
 
 // A pixel to watch after an action, with the colour it must show.
@@ -70,8 +78,8 @@ struct Probe {
     Rgb want;
 };
 
-// When a watched pixel first changed at all and when it showed the wanted colour, in ms from the input;
-// negative if it did not before the timeout.
+// When a watched pixel first changed at all and when it showed the wanted colour, in ms from the
+// input; negative if it did not before the timeout.
 struct Seen {
     double changed = -1;
     double shown = -1;
@@ -87,8 +95,8 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // A mapped top-level window with this title, 0 if none; under a window manager, the client window inside
-    // its frame.
+    // A mapped top-level window with this title, 0 if none; under a window manager, the client
+    // window inside its frame.
     XWindow Find(const std::string& title);
     // Waits for it; throws on timeout.
     XWindow WaitForWindow(const std::string& title, int timeoutMs = 30000);
@@ -97,17 +105,19 @@ public:
     Rect Geometry(XWindow window);
     // The area of the top-level window that holds it: its frame under a window manager.
     Rect Outer(XWindow window);
-    // Asks for the keyboard focus to go to the window: from the window manager if one runs (it may take a while),
-    // else directly, as a window manager would on a click in it.
+    // Asks for the keyboard focus to go to the window: from the window manager if one runs (it may
+    // take a while), else directly, as a window manager would on a click in it.
     void Focus(XWindow window);
-    // Whether the keyboard focus is on the window or inside it (a toolkit may focus a child of its own).
+    // Whether the keyboard focus is on the window or inside it (a toolkit may focus a child of its
+    // own).
     bool HasFocus(XWindow window);
     // Asks the window to close, as its close box does.
     void RequestClose(XWindow window);
 
-    // Presses and releases a key with modifiers (X keysym names, e.g. "Alt_L"). Returns when the press was
-    // sent.
-    Clock::time_point PressKey(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+    // Presses and releases a key with modifiers (X keysym names, e.g. "Alt_L"). Returns when the
+    // press was sent.
+    Clock::time_point PressKey(const std::string& keysym,
+                               const std::vector<std::string>& modifiers = {});
     // Types printable ASCII text key by key.
     void TypeText(const std::string& text);
     void MoveTo(Point p);
@@ -118,9 +128,10 @@ public:
     Shot Grab(Rect area);
 
     // Polls the probes' pixels, from just after an input sent at t0, until each shows its colour.
-    std::vector<Seen> WaitShown(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs);
-    // The pause between two polls. Polling without one keeps a CPU and the X server busy, which on a
-    // two-core machine delays the very program being measured.
+    std::vector<Seen> WaitShown(const std::vector<Probe>& probes, Clock::time_point t0,
+                                int timeoutMs);
+    // The pause between two polls. Polling without one keeps a CPU and the X server busy, which on
+    // a two-core machine delays the very program being measured.
     void SetPollPause(std::chrono::microseconds pause) { pollPause_ = pause; }
 
 private:

@@ -31,10 +31,10 @@ struct PaintRecord {
     std::int64_t endUs = 0;    // the client area's GTK "draw" handlers are done
     std::int64_t startCpu = 0;
     std::int64_t endCpu = 0;
-    int frame = -1;            // index in Frames(); -1 outside a frame clock cycle
-    wxRect box;                // the update region's box
-    wxSize drawingSize;        // the client area's GDK window then
-    int feedback = -1;         // presentation feedback of the commit carrying it
+    int frame = -1;      // index in Frames(); -1 outside a frame clock cycle
+    wxRect box;          // the update region's box
+    wxSize drawingSize;  // the client area's GDK window then
+    int feedback = -1;   // presentation feedback of the commit carrying it
 };
 
 struct FrameRecord {
@@ -42,13 +42,13 @@ struct FrameRecord {
     std::int64_t beforePaintUs = 0;
     std::int64_t paintStartUs = 0;  // GTK's paint phase starts (after layout, if any)
     std::int64_t paintEndUs = 0;
-    std::int64_t commitUs = 0;      // GDK's after-paint (wl_surface.commit) done
+    std::int64_t commitUs = 0;  // GDK's after-paint (wl_surface.commit) done
     std::int64_t beforePaintCpu = 0;
     std::int64_t paintStartCpu = 0;
     std::int64_t commitCpu = 0;
-    std::int64_t cpuUs = 0;        // our CPU time at the commit
-    std::int64_t waitUs = 0;       // our time waiting for a CPU at the commit
-    int feedback = -1;             // set when one of our paints went into it
+    std::int64_t cpuUs = 0;              // our CPU time at the commit
+    std::int64_t waitUs = 0;             // our time waiting for a CPU at the commit
+    int feedback = -1;                   // set when one of our paints went into it
     GdkFrameTimings* timings = nullptr;  // kept for GTK's own presentation guess
 };
 

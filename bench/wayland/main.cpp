@@ -59,9 +59,9 @@ int RunChild(const std::string& self, const std::string& size, int repetitions,
              const std::string& pictures, const std::string& out)
 {
     const std::string reps = std::to_string(repetitions);
-    std::vector<const char*> argv = {self.c_str(), "--one-size", size.c_str(), "--repetitions",
+    std::vector<const char*> argv = {self.c_str(), "--one-size", size.c_str(),     "--repetitions",
                                      reps.c_str(), "--pictures", pictures.c_str(), "--out",
-                                     out.c_str(), nullptr};
+                                     out.c_str(),  nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
         execv("/proc/self/exe", const_cast<char* const*>(argv.data()));

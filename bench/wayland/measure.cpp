@@ -80,7 +80,8 @@ void Breakdown(const FrameWatch& watch, const ActionStart& start, int last, int 
     out[prefix + "frames"] = ownFrames;
     out[prefix + "longest_frame_ms"] = longest;
     out[prefix + "present_lag_ms"] = Ms(end - fr.commitUs);
-    out[prefix + "between_frames_ms"] = Ms(end - start.handlerEndUs) - inFrames - Ms(end - fr.commitUs);
+    out[prefix + "between_frames_ms"] =
+        Ms(end - start.handlerEndUs) - inFrames - Ms(end - fr.commitUs);
 }
 
 }  // namespace
@@ -164,7 +165,6 @@ bool Evaluate(const FrameWatch& watch, const ActionStart& start, const Coverage&
     return true;
 }
 
-
 void Trace(const FrameWatch& watch, const ActionStart& start, const Coverage& coverage,
            const char* label)
 {
@@ -174,8 +174,8 @@ void Trace(const FrameWatch& watch, const ActionStart& start, const Coverage& co
     std::fprintf(stderr, "-- %s: handler done %.1f, first part in paint %d, whole in paint %d\n",
                  label, rel(start.handlerEndUs), coverage.firstPaint, coverage.wholePaint);
     int lastFrame = -1;
-    const int end = coverage.wholePaint >= 0 ? coverage.wholePaint
-                                             : static_cast<int>(paints.size()) - 1;
+    const int end =
+        coverage.wholePaint >= 0 ? coverage.wholePaint : static_cast<int>(paints.size()) - 1;
     for (int i = start.firstPaint; i <= end; ++i) {
         const PaintRecord& p = paints[static_cast<std::size_t>(i)];
         const int f = CommitFrameOf(watch, i);
@@ -190,8 +190,8 @@ void Trace(const FrameWatch& watch, const ActionStart& start, const Coverage& co
             lastFrame = f;
         }
         std::fprintf(stderr, "    paint %d (%d,%d %dx%d of %dx%d): %.1f – %.1f, CPU %.1f%s\n", i,
-                     p.box.x, p.box.y, p.box.width, p.box.height, p.drawingSize.x,
-                     p.drawingSize.y, rel(p.startUs), rel(p.endUs), Ms(p.endCpu - p.startCpu),
+                     p.box.x, p.box.y, p.box.width, p.box.height, p.drawingSize.x, p.drawingSize.y,
+                     rel(p.startUs), rel(p.endUs), Ms(p.endCpu - p.startCpu),
                      p.frame < 0 ? " outside a frame" : "");
     }
 }

@@ -31,11 +31,11 @@ int CommitFrameOf(const FrameWatch& watch, int paint);
 using Metrics = std::map<std::string, double>;
 
 struct ActionStart {
-    std::int64_t t0Us = 0;           // the user's input
-    std::int64_t handlerEndUs = 0;   // the command's handler returned
-    std::int64_t cpuUs = 0;          // our CPU time at t0
-    std::int64_t waitUs = 0;         // our CPU wait at t0
-    int firstPaint = 0;              // paints before it belong to earlier actions
+    std::int64_t t0Us = 0;          // the user's input
+    std::int64_t handlerEndUs = 0;  // the command's handler returned
+    std::int64_t cpuUs = 0;         // our CPU time at t0
+    std::int64_t waitUs = 0;        // our CPU wait at t0
+    int firstPaint = 0;             // paints before it belong to earlier actions
 };
 
 // Complete once both parts are presented; false while something is

@@ -85,9 +85,9 @@ void Presentation::Dispatch()
         wl_display_dispatch_queue_pending(display_, queue_);
 }
 
-void Presentation::OnPresented(void* data, struct wp_presentation_feedback* proxy, std::uint32_t secHi,
-                               std::uint32_t secLo, std::uint32_t nsec, std::uint32_t,
-                               std::uint32_t, std::uint32_t, std::uint32_t)
+void Presentation::OnPresented(void* data, struct wp_presentation_feedback* proxy,
+                               std::uint32_t secHi, std::uint32_t secLo, std::uint32_t nsec,
+                               std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)
 {
     auto* f = static_cast<Feedback*>(data);
     const std::int64_t sec = (static_cast<std::int64_t>(secHi) << 32) | secLo;

@@ -4,8 +4,8 @@
 // event queue and asks for feedback on the commit that GTK is about to make.
 #pragma once
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 
 struct wl_display;

@@ -14,7 +14,9 @@ std::int64_t OwnCpuUs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto us = [](const timeval& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_usec; };
+    auto us = [](const timeval& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_usec;
+    };
     return us(usage.ru_utime) + us(usage.ru_stime);
 }
 

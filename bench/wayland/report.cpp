@@ -201,16 +201,15 @@ void PrintRun(const Results& r, std::ostream& out)
     out << Rule(6);
     for (const std::string& size : r.sizes)
         if (Values(r, size, "key", "key_wait_ms") != nullptr)
-            out << Row({size,
-                        Med(r, size, "key", "key_wait_ms") + " [" +
-                            MaxOf(r, size, "key", "key_wait_ms") + "]",
-                        Med(r, size, "key", "first_ms") + " [" +
-                            MaxOf(r, size, "key", "first_ms") + "]",
-                        Med(r, size, "key", "whole_ms") + " [" +
-                            MaxOf(r, size, "key", "whole_ms") + "]",
-                        CountOf(r, size, "key", "repaint_going"),
-                        Med(r, size, "sobel", "longest_frame_ms") + " [" +
-                            MaxOf(r, size, "sobel", "longest_frame_ms") + "]"});
+            out << Row(
+                {size,
+                 Med(r, size, "key", "key_wait_ms") + " [" + MaxOf(r, size, "key", "key_wait_ms") +
+                     "]",
+                 Med(r, size, "key", "first_ms") + " [" + MaxOf(r, size, "key", "first_ms") + "]",
+                 Med(r, size, "key", "whole_ms") + " [" + MaxOf(r, size, "key", "whole_ms") + "]",
+                 CountOf(r, size, "key", "repaint_going"),
+                 Med(r, size, "sobel", "longest_frame_ms") + " [" +
+                     MaxOf(r, size, "sobel", "longest_frame_ms") + "]"});
 
     out << "\n";
     for (const std::string& size : r.sizes) {
@@ -255,13 +254,12 @@ void PrintComparison(const Results& before, const Results& after, const std::str
     out << Row({"size", "before", "after", "before: longest frame", "after: longest frame"});
     out << Rule(5);
     for (const std::string& size : after.sizes)
-        out << Row({size,
-                    Med(before, size, "key", "key_wait_ms") + " / " +
-                        Med(before, size, "key", "first_ms"),
-                    Med(after, size, "key", "key_wait_ms") + " / " +
-                        Med(after, size, "key", "first_ms"),
-                    Med(before, size, "sobel", "longest_frame_ms"),
-                    Med(after, size, "sobel", "longest_frame_ms")});
+        out << Row(
+            {size,
+             Med(before, size, "key", "key_wait_ms") + " / " + Med(before, size, "key", "first_ms"),
+             Med(after, size, "key", "key_wait_ms") + " / " + Med(after, size, "key", "first_ms"),
+             Med(before, size, "sobel", "longest_frame_ms"),
+             Med(after, size, "sobel", "longest_frame_ms")});
 }
 
 }  // namespace wayland_bench

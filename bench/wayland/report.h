@@ -15,7 +15,7 @@ struct Results {
     // (size, action, metric) -> one value per repetition
     std::map<std::tuple<std::string, std::string, std::string>, std::vector<double>> samples;
     std::map<std::pair<std::string, std::string>, std::string> meta;  // (size, key)
-    std::vector<std::string> sizes;  // in the order first seen
+    std::vector<std::string> sizes;                                   // in the order first seen
 };
 
 // Adds the lines of in (see session.h) to results; other lines are ignored.

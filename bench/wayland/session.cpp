@@ -19,20 +19,20 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include "workbench/app.h"
-#include "workbench/command_ids.h"
-#include "main_window/display.h"
 #include "bench/wayland/frame_watch.h"
-#include "workbench/main_frame.h"
 #include "bench/wayland/measure.h"
 #include "bench/wayland/presentation.h"
 #include "bench/wayland/process_stats.h"
+#include "main_window/display.h"
+#include "workbench/app.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 #include "workbench/slider_frame.h"
 
 namespace wayland_bench {
 namespace {
 
-constexpr int kQuietMs = 250;          // no paint nor commit for this long
+constexpr int kQuietMs = 250;  // no paint nor commit for this long
 constexpr int kActionTimeoutMs = 180000;
 
 std::string SizeName(const wxSize& size)
@@ -52,7 +52,9 @@ wxImage MakePicture(const wxSize& size)
             noise = noise * 1664525u + 1013904223u;
             const int grain = static_cast<int>(noise >> 28) - 8;
             const bool line = ((x / 37) + (y / 29)) % 5 == 0;
-            auto clamp = [](int v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v); };
+            auto clamp = [](int v) {
+                return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+            };
             *p++ = clamp(static_cast<int>(255L * x / size.x) + grain);
             *p++ = clamp(static_cast<int>(255L * y / size.y) + grain + (line ? 60 : 0));
             *p++ = clamp(((x ^ y) & 0x7f) + 64 + grain);
@@ -125,7 +127,7 @@ private:
     MyFrame* frame_ = nullptr;
     std::unique_ptr<Presentation> presentation_;
     std::unique_ptr<FrameWatch> watch_;
-    wxSize client_;   // the client size the picture asks for
+    wxSize client_;  // the client size the picture asks for
     wxSize screen_;
     pid_t weston_ = 0;
     SchedTimes westonAtStart_;
@@ -150,7 +152,8 @@ protected:
         if (chooser == nullptr) {
             unexpected = true;  // "File Failed to Open!": dismissed, and reported
             const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-            std::fprintf(stderr, "unexpected dialog: %s: %s\n", dialog->GetTitle().utf8_str().data(),
+            std::fprintf(stderr, "unexpected dialog: %s: %s\n",
+                         dialog->GetTitle().utf8_str().data(),
                          box != nullptr ? box->GetMessage().utf8_str().data() : "");
             return wxID_OK;
         }
@@ -213,7 +216,8 @@ bool Session::WaitQuiet()
         },
         kActionTimeoutMs);
     if (!quiet)
-        std::fprintf(stderr, "%s: the window never came to rest\n", SizeName(options_.picture).c_str());
+        std::fprintf(stderr, "%s: the window never came to rest\n",
+                     SizeName(options_.picture).c_str());
     return quiet;
 }
 
@@ -391,7 +395,8 @@ bool Session::KeyDuringRepaint()
         const bool handled = RunUntil([&] { return key.handledUs != 0; }, kActionTimeoutMs);
         watch_->onCommit = nullptr;
         if (!handled) {
-            std::fprintf(stderr, "%s: the key was never handled\n", SizeName(options_.picture).c_str());
+            std::fprintf(stderr, "%s: the key was never handled\n",
+                         SizeName(options_.picture).c_str());
             return false;
         }
         Metrics metrics;
@@ -419,7 +424,8 @@ bool Session::KeyDuringRepaint()
 int Session::Run()
 {
     if (!wxGetEnv("WAYLAND_DISPLAY", nullptr)) {
-        std::fprintf(stderr, "no WAYLAND_DISPLAY: run this under weston (scripts/run-under-weston.sh)\n");
+        std::fprintf(stderr,
+                     "no WAYLAND_DISPLAY: run this under weston (scripts/run-under-weston.sh)\n");
         return 2;
     }
     const std::string small = PicturePath(options_.pictures, wxSize(320, 240));
@@ -448,7 +454,8 @@ int Session::Run()
                                    ? std::to_string(static_cast<int>(presentation_->Clock()))
                                    : "none");
     const int index = wxDisplay::GetFromWindow(frame_);
-    screen_ = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry().GetSize();
+    screen_ =
+        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry().GetSize();
     Meta("screen", SizeName(screen_));
     Meta("load_at_start", std::to_string(LoadAverage()));
     client_ = main_window::DisplayClientSize(options_.picture.x, options_.picture.y);

@@ -12,16 +12,16 @@
 #include <wx/image.h>
 #include <wx/modalhook.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
 
-#include "workbench/app.h"
 #include "main_window/display.h"
+#include "workbench/app.h"
 
 // After the toolkit: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/exif_bytes.h"
 #include "image_header/exif_orientation.h"
+#include "tests/support/exif_bytes.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include <wx/image.h>
 
-#include "tests/support/file_bytes.h"
 #include "image_header/image_header.h"
+#include "tests/support/file_bytes.h"
 
 namespace header_test {
 
-using file_bytes::Bytes;
 using file_bytes::Be16;
 using file_bytes::Be32;
+using file_bytes::Bytes;
 using file_bytes::Encode;
 using file_bytes::Le16;
 using file_bytes::Le32;

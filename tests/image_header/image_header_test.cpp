@@ -9,8 +9,8 @@
 #include <wx/mstream.h>
 #include <wx/palette.h>
 
-#include "tests/image_header/header_bytes.h"
 #include "image_header/image_header.h"
+#include "tests/image_header/header_bytes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "tests/image_header/header_bytes.h"
 #include "image_header/image_header.h"
+#include "tests/image_header/header_bytes.h"
 
 namespace {
 

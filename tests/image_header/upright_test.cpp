@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "main_window/memory_budget.h"
 #include "image_header/upright.h"
+#include "main_window/memory_budget.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "tests/support/address_limit.h"
 #include "imaging/image_processor.h"
+#include "tests/support/address_limit.h"
 
 namespace {
 
@@ -22,20 +22,25 @@ constexpr int kW = 1500, kH = 1000;
 constexpr std::size_t kRgbBytes = std::size_t{3} * kW * kH;
 
 // Bytes the heap has handed out and not had back, mapped blocks included.
-std::size_t HeapInUse() {
+std::size_t HeapInUse()
+{
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
 
-wxImage Picture(int w, int h) {
+wxImage Picture(int w, int h)
+{
     wxImage image(w, h, false);
     unsigned char* d = image.GetData();
-    for (std::size_t i = 0; i < std::size_t{3} * w * h; ++i) d[i] = static_cast<unsigned char>(i * 7);
+    for (std::size_t i = 0; i < std::size_t{3} * w * h; ++i)
+        d[i] = static_cast<unsigned char>(i * 7);
     return image;
 }
 
-TEST(AllocationFailure, EveryPictureMakingCallThrowsAndLeaksNothing) {
-    if (!test_memory::kAddressLimitsWork) GTEST_SKIP() << test_memory::kNoLimitsReason;
+TEST(AllocationFailure, EveryPictureMakingCallThrowsAndLeaksNothing)
+{
+    if (!test_memory::kAddressLimitsWork)
+        GTEST_SKIP() << test_memory::kNoLimitsReason;
     wxImage p = Picture(kW, kH), q = Picture(kW, kH);
     std::vector<int> buffer(static_cast<std::size_t>(kW) * kH, 77);
     const struct {
@@ -72,8 +77,10 @@ TEST(AllocationFailure, EveryPictureMakingCallThrowsAndLeaksNothing) {
     }
 }
 
-TEST(AllocationFailure, AddOfDifferentSizesFreesItsResultWhenItsGrayPlanesFail) {
-    if (!test_memory::kAddressLimitsWork) GTEST_SKIP() << test_memory::kNoLimitsReason;
+TEST(AllocationFailure, AddOfDifferentSizesFreesItsResultWhenItsGrayPlanesFail)
+{
+    if (!test_memory::kAddressLimitsWork)
+        GTEST_SKIP() << test_memory::kNoLimitsReason;
     wxImage p = Picture(kW, kH), q = Picture(kW / 2, kH);
     delete add(&p, &q);
     const std::size_t before = HeapInUse();

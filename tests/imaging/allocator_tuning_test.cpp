@@ -11,7 +11,8 @@
 // A 12-megapixel RGB picture must come from the heap (not a fresh mapping) and
 // its memory must stay with the process after free, so the next picture of
 // the same size reuses pages that are already mapped.
-TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay) {
+TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay)
+{
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
 #endif
@@ -37,10 +38,12 @@ TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay) {
 }
 
 namespace {
-long ResidentBytes() {
+long ResidentBytes()
+{
     long pages = 0, resident = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return -1;
+    if (statm == nullptr)
+        return -1;
     const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
     std::fclose(statm);
     return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
@@ -49,7 +52,8 @@ long ResidentBytes() {
 
 // A replaced document's pictures go back to the system, though the heap keeps
 // freed pictures between filter commands.
-TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack) {
+TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack)
+{
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
 #endif
@@ -66,5 +70,6 @@ TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack) {
     ASSERT_GE(kept, holding - static_cast<long>(kPicture) / 2) << "the heap gave the picture back";
 
     ReleaseFreedImageMemory();
-    EXPECT_LE(ResidentBytes(), kept - static_cast<long>(kPicture) / 2) << "the freed picture is still resident";
+    EXPECT_LE(ResidentBytes(), kept - static_cast<long>(kPicture) / 2)
+        << "the freed picture is still resident";
 }

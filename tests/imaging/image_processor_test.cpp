@@ -23,17 +23,23 @@ namespace {
 using Owned = std::unique_ptr<wxImage>;
 
 // A gray picture from a row-major list of gray values.
-Rgb GrayImage(int w, int h, const std::vector<int>& values) {
+Rgb GrayImage(int w, int h, const std::vector<int>& values)
+{
     Rgb img{w, h, std::vector<std::uint8_t>(3 * values.size())};
     for (size_t i = 0; i < values.size(); ++i)
-        img.data[3 * i] = img.data[3 * i + 1] = img.data[3 * i + 2] = static_cast<std::uint8_t>(values[i]);
+        img.data[3 * i] = img.data[3 * i + 1] = img.data[3 * i + 2] =
+            static_cast<std::uint8_t>(values[i]);
     return img;
 }
 
-int GrayAt(const wxImage& img, int x, int y) { return img.GetRed(x, y); }
+int GrayAt(const wxImage& img, int x, int y)
+{
+    return img.GetRed(x, y);
+}
 
 // The value of the single interior pixel of a 3 x 3 picture after a filter.
-int CentreAfter(const std::function<wxImage*(wxImage*)>& filter, const std::vector<int>& window) {
+int CentreAfter(const std::function<wxImage*(wxImage*)>& filter, const std::vector<int>& window)
+{
     Owned in = ToWx(GrayImage(3, 3, window));
     Owned out(filter(in.get()));
     return GrayAt(*out, 1, 1);
@@ -43,7 +49,8 @@ int CentreAfter(const std::function<wxImage*(wxImage*)>& filter, const std::vect
 
 // ---- conversions -----------------------------------------------------------
 
-TEST(GrayConversion, AveragesTheChannelsTruncating) {
+TEST(GrayConversion, AveragesTheChannelsTruncating)
+{
     Owned img = ToWx(Rgb{3, 1, {10, 20, 31, 255, 255, 254, 255, 255, 255}});
     int buffer[3] = {-7, -7, -7};
     wxImage2grayBuffer(img.get(), buffer);
@@ -52,7 +59,8 @@ TEST(GrayConversion, AveragesTheChannelsTruncating) {
     EXPECT_EQ(buffer[2], 255);
 }
 
-TEST(GrayConversion, BackToImageKeepsTheLowByte) {
+TEST(GrayConversion, BackToImageKeepsTheLowByte)
+{
     const int values[] = {256, 300, -1, 0, 255, INT_MAX, INT_MIN, -256};
     const int wanted[] = {0, 44, 255, 0, 255, 255, 0, 0};
     Owned img(grayBuffer2wxImage(values, 8, 1));
@@ -65,16 +73,19 @@ TEST(GrayConversion, BackToImageKeepsTheLowByte) {
     }
 }
 
-TEST(GrayConversion, RoundTripsEveryGrayLevel) {
+TEST(GrayConversion, RoundTripsEveryGrayLevel)
+{
     std::vector<int> levels(256);
-    for (int i = 0; i < 256; ++i) levels[i] = 255 - i;
+    for (int i = 0; i < 256; ++i)
+        levels[i] = 255 - i;
     Owned img(grayBuffer2wxImage(levels.data(), 16, 16));
     std::vector<int> back(256, -1);
     wxImage2grayBuffer(img.get(), back.data());
     EXPECT_EQ(back, levels);
 }
 
-TEST(Conversions, NewImagesAreBarePlainRgb) {
+TEST(Conversions, NewImagesAreBarePlainRgb)
+{
     const int values[6] = {1, 2, 3, 4, 5, 6};
     for (wxImage* raw : {grayBuffer2wxImage(values, 3, 2), colorBuffer2wxImage(values, 3, 2)}) {
         Owned img(raw);
@@ -86,7 +97,8 @@ TEST(Conversions, NewImagesAreBarePlainRgb) {
     }
 }
 
-TEST(AngleColours, FollowTheScaledLowByte) {
+TEST(AngleColours, FollowTheScaledLowByte)
+{
     struct Case {
         int v;
         int r, g, b;
@@ -107,7 +119,8 @@ TEST(AngleColours, FollowTheScaledLowByte) {
         {INT_MIN, 0, 91, 0},
     };
     std::vector<int> values;
-    for (const Case& c : cases) values.push_back(c.v);
+    for (const Case& c : cases)
+        values.push_back(c.v);
     Owned img(colorBuffer2wxImage(values.data(), static_cast<int>(values.size()), 1));
     for (size_t i = 0; i < values.size(); ++i) {
         const int x = static_cast<int>(i);
@@ -117,7 +130,8 @@ TEST(AngleColours, FollowTheScaledLowByte) {
     }
 }
 
-TEST(InvertedScale, BlackAndWhiteEnds) {
+TEST(InvertedScale, BlackAndWhiteEnds)
+{
     Owned img = ToWx(Rgb{2, 1, {0, 0, 0, 255, 255, 255}});
     int buffer[2];
     wxImage2colorBuffer(img.get(), buffer);
@@ -127,20 +141,22 @@ TEST(InvertedScale, BlackAndWhiteEnds) {
 
 // ---- filters: the cases users can see ----------------------------------------
 
-TEST(Filters, PicturesWithoutInteriorComeBackGray) {
+TEST(Filters, PicturesWithoutInteriorComeBackGray)
+{
     std::mt19937 rng(7);
     const std::pair<int, int> sizes[] = {{1, 1}, {2, 2}, {1, 9}, {9, 1}, {2, 7}, {7, 2}};
     for (auto [w, h] : sizes) {
         const Rgb in = testutil::Random(w, h, testutil::Kind::Colour, rng);
         const Rgb gray = reference::copy(in);
         Owned img = ToWx(in);
-        const std::function<wxImage*(wxImage*)> filters[] = {LowPass,
-                                                             Enhance,
-                                                             SobelEdge,
-                                                             [](wxImage* p) { return Binary(p, 128); },
-                                                             [](wxImage* p) { return nonLinear(p, kMedianFilter); },
-                                                             [](wxImage* p) { return nonLinear(p, kMinimumFilter); },
-                                                             [](wxImage* p) { return nonLinear(p, kMaximumFilter); }};
+        const std::function<wxImage*(wxImage*)> filters[] = {
+            LowPass,
+            Enhance,
+            SobelEdge,
+            [](wxImage* p) { return Binary(p, 128); },
+            [](wxImage* p) { return nonLinear(p, kMedianFilter); },
+            [](wxImage* p) { return nonLinear(p, kMinimumFilter); },
+            [](wxImage* p) { return nonLinear(p, kMaximumFilter); }};
         for (const auto& f : filters) {
             Owned out(f(img.get()));
             EXPECT_TRUE(SameImage(ToRgb(*out), gray)) << w << "x" << h;
@@ -148,21 +164,24 @@ TEST(Filters, PicturesWithoutInteriorComeBackGray) {
     }
 }
 
-TEST(Filters, LowPassTruncatesTheMean) {
+TEST(Filters, LowPassTruncatesTheMean)
+{
     EXPECT_EQ(CentreAfter(LowPass, {1, 2, 2, 2, 2, 2, 2, 2, 2}), 1);  // 17 / 9
     EXPECT_EQ(CentreAfter(LowPass, {2, 2, 2, 2, 2, 2, 2, 2, 2}), 2);  // 18 / 9
     EXPECT_EQ(CentreAfter(LowPass, std::vector<int>(9, 255)), 255);   // 2295 / 9
     EXPECT_EQ(CentreAfter(LowPass, std::vector<int>(9, 77)), 77);
 }
 
-TEST(Filters, EnhanceShowsTheLowByteOfTheMagnitude) {
+TEST(Filters, EnhanceShowsTheLowByteOfTheMagnitude)
+{
     EXPECT_EQ(CentreAfter(Enhance, {0, 0, 0, 0, 255, 0, 0, 0, 0}), 251);                // 1275
     EXPECT_EQ(CentreAfter(Enhance, {255, 255, 255, 255, 0, 255, 255, 255, 255}), 252);  // 1020
     EXPECT_EQ(CentreAfter(Enhance, std::vector<int>(9, 90)), 90);
     EXPECT_EQ(CentreAfter(Enhance, {0, 10, 0, 10, 10, 10, 0, 10, 0}), 10);  // corners weigh 0
 }
 
-TEST(Filters, SobelReplacesOverflowBy64) {
+TEST(Filters, SobelReplacesOverflowBy64)
+{
     // The magnitude is always even, so 254 is the largest value kept.
     EXPECT_EQ(CentreAfter(SobelEdge, {0, 0, 63, 0, 0, 64, 0, 0, 63}), 254);
     EXPECT_EQ(CentreAfter(SobelEdge, {0, 0, 64, 0, 0, 64, 0, 0, 64}), 64);     // 256
@@ -171,9 +190,11 @@ TEST(Filters, SobelReplacesOverflowBy64) {
     EXPECT_EQ(CentreAfter(SobelEdge, {0, 0, 0, 0, 0, 0, 10, 10, 10}), 40);  // Gy alone
 }
 
-TEST(Filters, BinaryThresholdIsInclusiveAndLeavesTheBorder) {
+TEST(Filters, BinaryThresholdIsInclusiveAndLeavesTheBorder)
+{
     EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 128); }, std::vector<int>(9, 127)), 0);
-    EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 128); }, std::vector<int>(9, 128)), 255);
+    EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 128); }, std::vector<int>(9, 128)),
+              255);
     EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 0); }, std::vector<int>(9, 0)), 255);
     EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, 256); }, std::vector<int>(9, 255)), 0);
     EXPECT_EQ(CentreAfter([](wxImage* p) { return Binary(p, -5); }, std::vector<int>(9, 0)), 255);
@@ -187,7 +208,8 @@ TEST(Filters, BinaryThresholdIsInclusiveAndLeavesTheBorder) {
         }
 }
 
-TEST(Filters, RankSelectionsOfOneWindow) {
+TEST(Filters, RankSelectionsOfOneWindow)
+{
     const std::vector<int> window = {9, 1, 8, 2, 7, 3, 6, 4, 5};
     EXPECT_EQ(CentreAfter([](wxImage* p) { return nonLinear(p, kMedianFilter); }, window), 5);
     EXPECT_EQ(CentreAfter([](wxImage* p) { return nonLinear(p, kMinimumFilter); }, window), 1);
@@ -197,14 +219,16 @@ TEST(Filters, RankSelectionsOfOneWindow) {
     EXPECT_EQ(CentreAfter([](wxImage* p) { return nonLinear(p, 108); }, window), 7);
 }
 
-TEST(PointOps, CopyIsTheGrayOfEveryPixel) {
+TEST(PointOps, CopyIsTheGrayOfEveryPixel)
+{
     Owned img = ToWx(Rgb{2, 1, {10, 20, 31, 40, 40, 40}});
     Owned out(copy(img.get()));
     EXPECT_EQ(GrayAt(*out, 0, 0), 20);
     EXPECT_EQ(GrayAt(*out, 1, 0), 40);
 }
 
-TEST(PointOps, AddSaturates) {
+TEST(PointOps, AddSaturates)
+{
     Owned p = ToWx(GrayImage(2, 1, {200, 100}));
     Owned q = ToWx(GrayImage(2, 1, {100, 100}));
     Owned out(add(p.get(), q.get()));
@@ -212,7 +236,8 @@ TEST(PointOps, AddSaturates) {
     EXPECT_EQ(GrayAt(*out, 1, 0), 200);
 }
 
-TEST(PointOps, AddOfDifferentSizesUsesTheFirstSizeAndTheOverlap) {
+TEST(PointOps, AddOfDifferentSizesUsesTheFirstSizeAndTheOverlap)
+{
     std::mt19937 rng(11);
     const std::pair<std::pair<int, int>, std::pair<int, int>> pairs[] = {
         {{5, 4}, {3, 7}}, {{3, 7}, {5, 4}}, {{6, 6}, {1, 1}}, {{1, 1}, {6, 6}}, {{4, 9}, {9, 4}}};
@@ -235,9 +260,11 @@ struct Shape {
 
 class AgainstReference : public ::testing::TestWithParam<std::tuple<Shape, testutil::Kind>> {};
 
-TEST_P(AgainstReference, EveryFunctionIsBitExact) {
+TEST_P(AgainstReference, EveryFunctionIsBitExact)
+{
     const auto [shape, kind] = GetParam();
-    std::mt19937 rng(static_cast<unsigned>(shape.width * 7919 + shape.height * 31 + static_cast<int>(kind)));
+    std::mt19937 rng(
+        static_cast<unsigned>(shape.width * 7919 + shape.height * 31 + static_cast<int>(kind)));
     const Rgb in = testutil::Random(shape.width, shape.height, kind, rng);
     const Rgb other = testutil::Random(shape.width, shape.height, kind, rng);
     Owned img = ToWx(in), second = ToWx(other);
@@ -253,8 +280,10 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
     const Named cases[] = {
         {"LowPass", [&] { return LowPass(img.get()); }, [&] { return reference::LowPass(in); }},
         {"Enhance", [&] { return Enhance(img.get()); }, [&] { return reference::Enhance(in); }},
-        {"SobelEdge", [&] { return SobelEdge(img.get()); }, [&] { return reference::SobelEdge(in); }},
-        {"Binary", [&] { return Binary(img.get(), threshold); }, [&] { return reference::Binary(in, threshold); }},
+        {"SobelEdge", [&] { return SobelEdge(img.get()); },
+         [&] { return reference::SobelEdge(in); }},
+        {"Binary", [&] { return Binary(img.get(), threshold); },
+         [&] { return reference::Binary(in, threshold); }},
         {"Median", [&] { return nonLinear(img.get(), kMedianFilter); },
          [&] { return reference::nonLinear(in, kMedianFilter); }},
         {"Minimum", [&] { return nonLinear(img.get(), kMinimumFilter); },
@@ -262,7 +291,8 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
         {"Maximum", [&] { return nonLinear(img.get(), kMaximumFilter); },
          [&] { return reference::nonLinear(in, kMaximumFilter); }},
         {"copy", [&] { return copy(img.get()); }, [&] { return reference::copy(in); }},
-        {"add", [&] { return add(img.get(), second.get()); }, [&] { return reference::add(in, other); }},
+        {"add", [&] { return add(img.get(), second.get()); },
+         [&] { return reference::add(in, other); }},
     };
     for (const Named& c : cases) {
         Owned out(c.real());
@@ -286,7 +316,8 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
     Owned fromInts(grayBuffer2wxImage(ints.data(), shape.width, shape.height));
     EXPECT_TRUE(SameImage(ToRgb(*fromInts), reference::FromGray(ints, shape.width, shape.height)));
     Owned fromAngles(colorBuffer2wxImage(angles.data(), shape.width, shape.height));
-    EXPECT_TRUE(SameImage(ToRgb(*fromAngles), reference::FromAngles(angles, shape.width, shape.height)));
+    EXPECT_TRUE(
+        SameImage(ToRgb(*fromAngles), reference::FromAngles(angles, shape.width, shape.height)));
 
     EXPECT_EQ(std::vector<std::uint8_t>(img->GetData(), img->GetData() + before.size()), before)
         << "an input image was changed";
@@ -295,7 +326,8 @@ TEST_P(AgainstReference, EveryFunctionIsBitExact) {
 const Shape kShapes[] = {{1, 1}, {1, 13}, {13, 1}, {2, 2},  {2, 17}, {17, 2},   {3, 3},
                          {4, 4}, {5, 3},  {31, 7}, {33, 5}, {67, 9}, {101, 75}, {1021, 769}};
 
-std::string ShapeName(const ::testing::TestParamInfo<std::tuple<Shape, testutil::Kind>>& info) {
+std::string ShapeName(const ::testing::TestParamInfo<std::tuple<Shape, testutil::Kind>>& info)
+{
     const Shape s = std::get<0>(info.param);
     static const char* const kinds[] = {"Colour", "Gray", "TwoLevel"};
     return std::to_string(s.width) + "x" + std::to_string(s.height) + "_" +
@@ -304,6 +336,7 @@ std::string ShapeName(const ::testing::TestParamInfo<std::tuple<Shape, testutil:
 
 INSTANTIATE_TEST_SUITE_P(OddSizes, AgainstReference,
                          ::testing::Combine(::testing::ValuesIn(kShapes),
-                                            ::testing::Values(testutil::Kind::Colour, testutil::Kind::Gray,
+                                            ::testing::Values(testutil::Kind::Colour,
+                                                              testutil::Kind::Gray,
                                                               testutil::Kind::TwoLevel)),
                          ShapeName);

@@ -20,41 +20,51 @@ using testutil::SameImage;
 
 namespace {
 
-const kernels::Path* PathNamed(const std::string& name) {
+const kernels::Path* PathNamed(const std::string& name)
+{
     return name == "avx2" ? kernels::Avx2Path() : &kernels::PlainPath();
 }
 
 class KernelPath : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         path_ = PathNamed(GetParam());
-        if (path_ == nullptr) GTEST_SKIP() << "this processor has no " << GetParam();
+        if (path_ == nullptr)
+            GTEST_SKIP() << "this processor has no " << GetParam();
     }
     const kernels::Path& ActivePath() const { return *path_; }
 
-    Rgb Filter(Filter3x3 f, const Rgb& in) const {
+    Rgb Filter(Filter3x3 f, const Rgb& in) const
+    {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
         kernels::FilterRgb(ActivePath(), f, in.data.data(), out.data.data(), in.width, in.height);
         return out;
     }
-    Rgb Threshold(const Rgb& in, int level) const {
+    Rgb Threshold(const Rgb& in, int level) const
+    {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
-        kernels::ThresholdRgb(ActivePath(), in.data.data(), out.data.data(), in.width, in.height, level);
+        kernels::ThresholdRgb(ActivePath(), in.data.data(), out.data.data(), in.width, in.height,
+                              level);
         return out;
     }
-    Rgb Gray(const Rgb& in) const {
+    Rgb Gray(const Rgb& in) const
+    {
         Rgb out{in.width, in.height, std::vector<std::uint8_t>(in.data.size(), 0xAB)};
         kernels::GrayRgb(ActivePath(), in.data.data(), out.data.data(), in.data.size() / 3);
         return out;
     }
-    Rgb Add(const Rgb& a, const Rgb& b) const {
+    Rgb Add(const Rgb& a, const Rgb& b) const
+    {
         Rgb out{a.width, a.height, std::vector<std::uint8_t>(a.data.size(), 0xAB)};
-        kernels::AddRgb(ActivePath(), a.data.data(), b.data.data(), out.data.data(), a.data.size() / 3);
+        kernels::AddRgb(ActivePath(), a.data.data(), b.data.data(), out.data.data(),
+                        a.data.size() / 3);
         return out;
     }
 
     // Every operation of the path on one picture (and a second one for add).
-    void ExpectAllMatch(const Rgb& in, const Rgb& other, int level) const {
+    void ExpectAllMatch(const Rgb& in, const Rgb& other, int level) const
+    {
         const std::string where = std::to_string(in.width) + "x" + std::to_string(in.height);
         const struct {
             Filter3x3 filter;
@@ -64,9 +74,12 @@ protected:
             {Filter3x3::LowPass, "LowPass", reference::LowPass},
             {Filter3x3::Enhance, "Enhance", reference::Enhance},
             {Filter3x3::Sobel, "Sobel", reference::SobelEdge},
-            {Filter3x3::Median, "Median", [](const Rgb& r) { return reference::nonLinear(r, kMedianFilter); }},
-            {Filter3x3::Minimum, "Minimum", [](const Rgb& r) { return reference::nonLinear(r, kMinimumFilter); }},
-            {Filter3x3::Maximum, "Maximum", [](const Rgb& r) { return reference::nonLinear(r, kMaximumFilter); }},
+            {Filter3x3::Median, "Median",
+             [](const Rgb& r) { return reference::nonLinear(r, kMedianFilter); }},
+            {Filter3x3::Minimum, "Minimum",
+             [](const Rgb& r) { return reference::nonLinear(r, kMinimumFilter); }},
+            {Filter3x3::Maximum, "Maximum",
+             [](const Rgb& r) { return reference::nonLinear(r, kMaximumFilter); }},
         };
         for (const auto& f : filters)
             EXPECT_TRUE(SameImage(Filter(f.filter, in), f.model(in))) << f.name << " " << where;
@@ -82,7 +95,8 @@ private:
 
 // Pictures of only 0 and 255 drive the 16-bit sums to their extremes
 // (Enhance -1020 and 1275, Sobel 2040).
-Rgb BlackAndWhite(int w, int h, std::mt19937& rng) {
+Rgb BlackAndWhite(int w, int h, std::mt19937& rng)
+{
     Rgb img{w, h, std::vector<std::uint8_t>(3 * static_cast<size_t>(w) * h)};
     for (size_t i = 0; i < img.data.size(); i += 3)
         img.data[i] = img.data[i + 1] = img.data[i + 2] = (rng() & 1) ? 255 : 0;
@@ -90,22 +104,27 @@ Rgb BlackAndWhite(int w, int h, std::mt19937& rng) {
 }
 
 // Gray pixels with the given gray values, one row per vector.
-Rgb GrayRows(const std::vector<std::vector<int>>& rows) {
+Rgb GrayRows(const std::vector<std::vector<int>>& rows)
+{
     const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
     Rgb img{w, h, std::vector<std::uint8_t>(3 * static_cast<size_t>(w) * h)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c)
-                img.data[3 * (static_cast<size_t>(y) * w + x) + c] = static_cast<std::uint8_t>(rows[y][x]);
+                img.data[3 * (static_cast<size_t>(y) * w + x) + c] =
+                    static_cast<std::uint8_t>(rows[y][x]);
     return img;
 }
 
 }  // namespace
 
-TEST_P(KernelPath, EveryWidthAndRemainderMatchesTheReference) {
+TEST_P(KernelPath, EveryWidthAndRemainderMatchesTheReference)
+{
     std::vector<int> widths;
-    for (int w = 1; w <= 70; ++w) widths.push_back(w);
-    for (int w : {97, 127, 131, 257, 509}) widths.push_back(w);
+    for (int w = 1; w <= 70; ++w)
+        widths.push_back(w);
+    for (int w : {97, 127, 131, 257, 509})
+        widths.push_back(w);
     const int levels[] = {INT_MIN, -1, 0, 1, 127, 128, 255, 256, INT_MAX};
     std::mt19937 rng(20240611);
     int round = 0;
@@ -117,11 +136,13 @@ TEST_P(KernelPath, EveryWidthAndRemainderMatchesTheReference) {
             ExpectAllMatch(colour, twoLevel, level);
             ExpectAllMatch(twoLevel, colour, level);
             ExpectAllMatch(BlackAndWhite(w, h, rng), colour, level);
-            if (HasFailure()) return;  // one picture's report is enough
+            if (HasFailure())
+                return;  // one picture's report is enough
         }
 }
 
-TEST_P(KernelPath, PointOperationsCrossChunkBoundaries) {
+TEST_P(KernelPath, PointOperationsCrossChunkBoundaries)
+{
     // More pixels than one internal chunk, in an odd count.
     std::mt19937 rng(99);
     const Rgb a = testutil::Random(1021, 9, testutil::Kind::Colour, rng);
@@ -130,7 +151,8 @@ TEST_P(KernelPath, PointOperationsCrossChunkBoundaries) {
     EXPECT_TRUE(SameImage(Add(a, b), reference::add(a, b)));
 }
 
-TEST_P(KernelPath, GrayOfEveryChannelSum) {
+TEST_P(KernelPath, GrayOfEveryChannelSum)
+{
     // Every sum R + G + B from 0 to 765 once: the division by 3 is exact over
     // the whole input range.
     Rgb img{766, 1, std::vector<std::uint8_t>(3 * 766)};
@@ -143,7 +165,8 @@ TEST_P(KernelPath, GrayOfEveryChannelSum) {
     EXPECT_TRUE(SameImage(Gray(img), reference::copy(img)));
 }
 
-TEST_P(KernelPath, LowPassOfEveryWindowSum) {
+TEST_P(KernelPath, LowPassOfEveryWindowSum)
+{
     // Column sums c[x] = x / 3 make the windows at x = 1, 2, ... sum to
     // 0, 1, 2, ..., 2295: the division by 9 is exact over the whole range.
     const int width = 3 * 766 + 2;
@@ -162,9 +185,12 @@ TEST_P(KernelPath, LowPassOfEveryWindowSum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, KernelPath, ::testing::Values("plain", "avx2"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
-TEST(KernelDispatch, PicksAvx2WhenTheProcessorHasIt) {
+TEST(KernelDispatch, PicksAvx2WhenTheProcessorHasIt)
+{
     const kernels::Path& active = kernels::ActivePath();
 #if defined(__x86_64__)
     // Every x86-64 build carries the AVX2 path.
@@ -177,7 +203,8 @@ TEST(KernelDispatch, PicksAvx2WhenTheProcessorHasIt) {
     EXPECT_EQ(&active, &kernels::PlainPath());
 }
 
-TEST(GrayPlanes, FiltersAndThresholdMatchTheReference) {
+TEST(GrayPlanes, FiltersAndThresholdMatchTheReference)
+{
     // The plane forms work on gray bytes directly; compare through RGB.
     std::mt19937 rng(5);
     for (auto [w, h] : {std::pair{1, 1}, {2, 5}, {3, 3}, {37, 11}, {70, 4}}) {
@@ -190,7 +217,8 @@ TEST(GrayPlanes, FiltersAndThresholdMatchTheReference) {
             return r;
         };
         kernels::FilterGrayPlane(Filter3x3::Median, plane.data(), out.data(), w, h);
-        EXPECT_TRUE(SameImage(asRgb(out), reference::nonLinear(in, kMedianFilter))) << w << "x" << h;
+        EXPECT_TRUE(SameImage(asRgb(out), reference::nonLinear(in, kMedianFilter)))
+            << w << "x" << h;
         kernels::FilterGrayPlane(Filter3x3::Sobel, plane.data(), out.data(), w, h);
         EXPECT_TRUE(SameImage(asRgb(out), reference::SobelEdge(in))) << w << "x" << h;
         kernels::ThresholdGrayPlane(plane.data(), out.data(), w, h, 100);

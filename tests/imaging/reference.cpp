@@ -13,9 +13,13 @@ const double PI = 3.1415;
 
 using Rule = std::function<int(const std::vector<int>&, int x, int y, int w)>;
 
-bool IsBorder(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
+bool IsBorder(int x, int y, int w, int h)
+{
+    return x == 0 || y == 0 || x == w - 1 || y == h - 1;
+}
 
-Rgb Neighbourhood(const Rgb& img, const Rule& rule) {
+Rgb Neighbourhood(const Rgb& img, const Rule& rule)
+{
     const int w = img.width, h = img.height;
     std::vector<int> temp = Gray(img);
     std::vector<int> result(temp.size());
@@ -27,11 +31,15 @@ Rgb Neighbourhood(const Rgb& img, const Rule& rule) {
     return FromGray(result, w, h);
 }
 
-int GrayAt(const std::vector<int>& g, int x, int y, int w) { return g[x + w * y]; }
+int GrayAt(const std::vector<int>& g, int x, int y, int w)
+{
+    return g[x + w * y];
+}
 
 }  // namespace
 
-std::vector<int> Gray(const Rgb& img) {
+std::vector<int> Gray(const Rgb& img)
+{
     std::vector<int> out(static_cast<size_t>(img.width) * img.height);
     for (size_t i = 0; i < out.size(); ++i) {
         const int sum = img.data[3 * i] + img.data[3 * i + 1] + img.data[3 * i + 2];
@@ -40,23 +48,27 @@ std::vector<int> Gray(const Rgb& img) {
     return out;
 }
 
-Rgb FromGray(const std::vector<int>& buffer, int width, int height) {
+Rgb FromGray(const std::vector<int>& buffer, int width, int height)
+{
     Rgb out{width, height, std::vector<std::uint8_t>(3 * buffer.size())};
     for (size_t i = 0; i < buffer.size(); ++i) {
         int v = buffer[i] % 256;
-        if (v < 0) v += 256;
+        if (v < 0)
+            v += 256;
         out.data[3 * i] = out.data[3 * i + 1] = out.data[3 * i + 2] = static_cast<std::uint8_t>(v);
     }
     return out;
 }
 
-Rgb FromAngles(const std::vector<int>& buffer, int width, int height) {
+Rgb FromAngles(const std::vector<int>& buffer, int width, int height)
+{
     Rgb out{width, height, std::vector<std::uint8_t>(3 * buffer.size())};
     for (size_t i = 0; i < buffer.size(); ++i) {
         const long long v = buffer[i];
         const long long t = static_cast<long long>(static_cast<double>(v * 255) / PI);
         long long residue = t % 256;
-        if (residue < 0) residue += 256;
+        if (residue < 0)
+            residue += 256;
         std::uint8_t* px = &out.data[3 * i];
         if (v > 0) {
             px[0] = px[2] = static_cast<std::uint8_t>(255 - residue);
@@ -71,7 +83,8 @@ Rgb FromAngles(const std::vector<int>& buffer, int width, int height) {
     return out;
 }
 
-std::vector<int> InvertedScaled(const Rgb& img) {
+std::vector<int> InvertedScaled(const Rgb& img)
+{
     std::vector<int> out(static_cast<size_t>(img.width) * img.height);
     for (size_t i = 0; i < out.size(); ++i) {
         int s = static_cast<int>(img.data[3 * i] * 255 / PI);
@@ -82,25 +95,29 @@ std::vector<int> InvertedScaled(const Rgb& img) {
     return out;
 }
 
-Rgb LowPass(const Rgb& img) {
+Rgb LowPass(const Rgb& img)
+{
     return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
         int s = 0;
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) s += GrayAt(g, x + dx, y + dy, w);
+            for (int dx = -1; dx <= 1; ++dx)
+                s += GrayAt(g, x + dx, y + dy, w);
         return static_cast<int>(s * 0.1111111111111111);
     });
 }
 
-Rgb Enhance(const Rgb& img) {
+Rgb Enhance(const Rgb& img)
+{
     return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
         const int m = GrayAt(g, x, y, w);
-        const int lap =
-            GrayAt(g, x, y - 1, w) + GrayAt(g, x - 1, y, w) + GrayAt(g, x + 1, y, w) + GrayAt(g, x, y + 1, w) - 4 * m;
+        const int lap = GrayAt(g, x, y - 1, w) + GrayAt(g, x - 1, y, w) + GrayAt(g, x + 1, y, w) +
+                        GrayAt(g, x, y + 1, w) - 4 * m;
         return std::abs(m - lap);
     });
 }
 
-Rgb SobelEdge(const Rgb& img) {
+Rgb SobelEdge(const Rgb& img)
+{
     return Neighbourhood(img, [](const std::vector<int>& g, int x, int y, int w) {
         auto p = [&](int dx, int dy) { return GrayAt(g, x + dx, y + dy, w); };
         const int gx = (p(1, -1) + 2 * p(1, 0) + p(1, 1)) - (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1));
@@ -110,26 +127,34 @@ Rgb SobelEdge(const Rgb& img) {
     });
 }
 
-Rgb Binary(const Rgb& img, int threshold) {
+Rgb Binary(const Rgb& img, int threshold)
+{
     return Neighbourhood(img, [threshold](const std::vector<int>& g, int x, int y, int w) {
         return GrayAt(g, x, y, w) < threshold ? 0 : 255;
     });
 }
 
-Rgb nonLinear(const Rgb& img, int type) {
-    if (type != kMedianFilter && type != kMinimumFilter && type != kMaximumFilter) return copy(img);
+Rgb nonLinear(const Rgb& img, int type)
+{
+    if (type != kMedianFilter && type != kMinimumFilter && type != kMaximumFilter)
+        return copy(img);
     return Neighbourhood(img, [type](const std::vector<int>& g, int x, int y, int w) {
         std::vector<int> values;
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) values.push_back(GrayAt(g, x + dx, y + dy, w));
+            for (int dx = -1; dx <= 1; ++dx)
+                values.push_back(GrayAt(g, x + dx, y + dy, w));
         std::sort(values.begin(), values.end());
         return values[type == kMedianFilter ? 4 : type == kMinimumFilter ? 0 : 8];
     });
 }
 
-Rgb copy(const Rgb& img) { return FromGray(Gray(img), img.width, img.height); }
+Rgb copy(const Rgb& img)
+{
+    return FromGray(Gray(img), img.width, img.height);
+}
 
-Rgb add(const Rgb& p, const Rgb& q) {
+Rgb add(const Rgb& p, const Rgb& q)
+{
     const std::vector<int> pg = Gray(p), qg = Gray(q);
     std::vector<int> result(pg.size());
     for (int x = 0; x < p.width; ++x)

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/address_limit.h"
 #include "main_window/available_memory.h"
+#include "tests/support/address_limit.h"
 
 namespace {
 

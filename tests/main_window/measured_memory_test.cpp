@@ -21,15 +21,15 @@
 #include <wx/image.h>
 #include <wx/palette.h>
 
-#include "tests/main_window/allocation_count.h"
 #include "imaging/allocator_tuning.h"
+#include "imaging/image_processor.h"
 #include "main_window/document.h"
+#include "main_window/free_memory.h"
+#include "main_window/memory_budget.h"
+#include "tests/main_window/allocation_count.h"
+#include "tests/support/exif_bytes.h"
 #include "workbench/tools/edge_maps.h"
 #include "workbench/tools/edge_walk.h"
-#include "tests/support/exif_bytes.h"
-#include "main_window/free_memory.h"
-#include "imaging/image_processor.h"
-#include "main_window/memory_budget.h"
 
 namespace {
 

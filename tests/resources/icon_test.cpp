@@ -7,10 +7,10 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-#include "tests/support/gui_test.h"
 #include "resources/icon_resource.h"
-#include "workbench/main_frame.h"
+#include "tests/support/gui_test.h"
 #include "tests/support/main_window_fixture.h"
+#include "workbench/main_frame.h"
 #include "workbench/slider_frame.h"
 
 namespace {

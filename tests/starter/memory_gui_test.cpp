@@ -4,12 +4,12 @@
 #include <functional>
 #include <memory>
 
-#include "main_window/document.h"
-#include "tests/support/gui_test.h"
 #include "imaging/image_processor.h"
-#include "starter/main_frame.h"
-#include "tests/support/memory_shortage.h"
+#include "main_window/document.h"
 #include "main_window/shared_command_ids.h"
+#include "starter/main_frame.h"
+#include "tests/support/gui_test.h"
+#include "tests/support/memory_shortage.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // GUI tests of the starter on its real MyApp and MyFrame.
-#include "tests/support/gui_test.h"
 #include "imaging/image_processor.h"
+#include "main_window/shared_command_ids.h"
 #include "starter/main_frame.h"
+#include "tests/support/gui_test.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/main_window_parts.h"
-#include "main_window/shared_command_ids.h"
 
-using gui_test::S;
+using gui_test::Utf8;
 
 namespace {
 
@@ -14,7 +14,7 @@ using StarterTest = gui_test::MainWindowTest<MyFrame>;
 
 TEST_F(StarterTest, StartsWithGreetingEmptySecondFieldAndThreeMenus)
 {
-    EXPECT_EQ(S(frame->GetTitle()), gui_test::kMainTitle);
+    EXPECT_EQ(Utf8(frame->GetTitle()), gui_test::kMainTitle);
     EXPECT_EQ(frame->pImage, nullptr);
     EXPECT_EQ(frame->masterImage, nullptr);
     gui_test::ExpectStartingStatusBar(frame, "");

@@ -9,11 +9,11 @@
 #include "tests/support/gui_test.h"
 
 // After the test framework: Xlib's macros (None, Bool) clash with its names.
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace gui_test {
 namespace {
@@ -70,8 +70,8 @@ ScreenCheck CheckPictureOnScreen(wxWindow* window, const wxImage& picture, const
     area.Intersect(wxRect(0, 0, screen.width, screen.height));
     if (area.IsEmpty())
         return check;
-    XImage* shot = XGetImage(display, root, area.x, area.y, area.width, area.height, AllPlanes,
-                             ZPixmap);
+    XImage* shot =
+        XGetImage(display, root, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
     if (shot == nullptr) {
         check.first = "the screen could not be read";
         check.wrong = 1;

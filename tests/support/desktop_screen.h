@@ -16,9 +16,9 @@ namespace gui_test {
 
 // What the screen shows of a picture drawn in a window.
 struct ScreenCheck {
-    long checked = 0;    // picture pixels on screen in the window's client area
-    long wrong = 0;      // of those, pixels that differ from the picture
-    std::string first;   // the first wrong one, "at (x, y): got ..., wanted ..."
+    long checked = 0;   // picture pixels on screen in the window's client area
+    long wrong = 0;     // of those, pixels that differ from the picture
+    std::string first;  // the first wrong one, "at (x, y): got ..., wanted ..."
     bool Exact() const { return checked > 0 && wrong == 0; }
 };
 std::ostream& operator<<(std::ostream& out, const ScreenCheck& check);

@@ -6,16 +6,16 @@
 
 #include <wx/ffile.h>
 
-#include "main_window/display.h"
-#include "tests/support/gui_test.h"
 #include "imaging/image_processor.h"
-#include "tests/support/program_under_test.h"
-#include "tests/support/main_window_fixture.h"
+#include "main_window/display.h"
 #include "main_window/shared_command_ids.h"
+#include "tests/support/gui_test.h"
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/program_under_test.h"
 
 using gui_test::ExpectOpenDialog;
 using gui_test::Gray;
-using gui_test::S;
+using gui_test::Utf8;
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(DocumentTest, Opens640x480TiffIntoAn800x610ClientAt80_85)
     const wxImage image = gui_test::MakePattern(640, 480);
     const wxString path = gui_test::WriteImage(image, dir.Path("photo.tif"), wxBITMAP_TYPE_TIFF);
     Open(path);
-    EXPECT_EQ(S(frame->GetTitle()), S(path));
+    EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(path));
     ASSERT_NE(frame->pImage, nullptr);
     EXPECT_EQ(frame->pImage, frame->masterImage);
     ExpectShows(image, wxSize(800, 610), wxPoint(80, 85));
@@ -93,7 +93,7 @@ TEST_F(DocumentTest, FileWithoutImageReportsKeepsTitleAndEmptiesTheWindow)
         OpenFailing(bad);
         EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
     }
-    EXPECT_EQ(S(frame->GetTitle()), S(good));
+    EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(good));
     EXPECT_EQ(frame->pImage, nullptr);
     EXPECT_EQ(frame->masterImage, master);
     frame->Refresh(true);
@@ -111,7 +111,7 @@ TEST_F(DocumentTest, EmptyFileIsReported)
     const wxString empty = dir.Path("empty.gif");
     wxFFile(empty, "wb").Close();
     OpenFailing(empty);
-    EXPECT_EQ(S(frame->GetTitle()), gui_test::kMainTitle);
+    EXPECT_EQ(Utf8(frame->GetTitle()), gui_test::kMainTitle);
     EXPECT_EQ(frame->pImage, nullptr);
     EXPECT_EQ(frame->masterImage, nullptr);
 }
@@ -125,7 +125,7 @@ TEST_F(DocumentTest, CancelledDialogChangesNothing)
     wxTEST_DIALOG(Run(wxID_OPEN), ExpectOpenDialog::Cancel());
     EXPECT_EQ(frame->pImage, shown);
     EXPECT_EQ(frame->masterImage, shown);
-    EXPECT_EQ(S(frame->GetTitle()), S(path));
+    EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(path));
     ExpectShows(image, wxSize(100, 90), wxPoint(10, 33));
 }
 
@@ -150,7 +150,7 @@ TEST_F(DocumentTest, SecondFileReplacesTheFirstAndTheProcessedImage)
     const wxString path = gui_test::WriteImage(second, dir.Path("second.png"), wxBITMAP_TYPE_PNG);
     Open(path);
     EXPECT_EQ(frame->pImage, frame->masterImage);
-    EXPECT_EQ(S(frame->GetTitle()), S(path));
+    EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(path));
     ExpectShows(second, wxSize(87, 72), wxPoint(9, 32));
 }
 

@@ -52,7 +52,7 @@ wxImage GrayPicture(int w, int h, const std::function<int(int, int)>& level)
 wxString WriteImage(const wxImage& image, const wxString& path, wxBitmapType type)
 {
     wxLogNull quiet;
-    EXPECT_TRUE(image.SaveFile(path, type)) << "cannot write fixture " << S(path);
+    EXPECT_TRUE(image.SaveFile(path, type)) << "cannot write fixture " << Utf8(path);
     return path;
 }
 

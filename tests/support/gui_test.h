@@ -226,7 +226,8 @@ wxString WriteCorruptFile(const wxString& path);
 // Reads a file as the programs do (wxBITMAP_TYPE_ANY).
 wxImage ReadImage(const wxString& path);
 
-inline std::string S(const wxString& s)
+// A wxString as UTF-8, for comparisons with literals and for failure messages.
+inline std::string Utf8(const wxString& s)
 {
     return s.utf8_string();
 }

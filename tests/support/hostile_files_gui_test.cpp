@@ -9,10 +9,10 @@
 
 #include "tests/support/gui_test.h"
 #include "tests/support/hostile_files.h"
-#include "tests/support/program_under_test.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/program_under_test.h"
 
-using gui_test::S;
+using gui_test::Utf8;
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
         Open(goodPath);
         ASSERT_NE(frame->pImage, nullptr);
         EXPECT_EQ(frame->pImage, frame->masterImage);
-        EXPECT_EQ(S(frame->GetTitle()), S(goodPath));
+        EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(goodPath));
         ExpectShows(good, wxSize(50, 47), wxPoint(5, 29));
     }
 
@@ -95,11 +95,11 @@ TEST_F(HostileFilesTest, ADirectoryABrokenLinkAndAPipeAreRefused)
     ASSERT_TRUE(wxFileName::Mkdir(folder));
     ExpectRefused(folder);
     const wxString link = dir.Path("gone.jpg");
-    ASSERT_EQ(symlink(S(dir.Path("nowhere.jpg")).c_str(), S(link).c_str()), 0);
+    ASSERT_EQ(symlink(Utf8(dir.Path("nowhere.jpg")).c_str(), Utf8(link).c_str()), 0);
     ExpectRefused(link);
     // Opening a pipe for reading waits for a writer: it must not be opened.
     const wxString pipe = dir.Path("pipe.gif");
-    ASSERT_EQ(mkfifo(S(pipe).c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(Utf8(pipe).c_str(), 0600), 0);
     ExpectRefused(pipe);
     ExpectGoodFileOpens();
 }
@@ -108,17 +108,17 @@ TEST_F(HostileFilesTest, ReadableOddFilesOpen)
 {
     // The content decides the format, and the path is passed on untouched.
     const wxImage picture = gui_test::MakePattern(48, 40, 7);
-    const wxString renamed =
-        hostile_files::WriteBytes(dir.Path("photo.gif"), hostile_files::Encode(picture, wxBITMAP_TYPE_JPEG));
+    const wxString renamed = hostile_files::WriteBytes(
+        dir.Path("photo.gif"), hostile_files::Encode(picture, wxBITMAP_TYPE_JPEG));
     const wxString spaced = gui_test::WriteImage(
         picture, dir.Path(wxString::FromUTF8("mein Büro – Ærø 北京.tif")), wxBITMAP_TYPE_TIFF);
     for (const wxString& path : {renamed, spaced}) {
-        SCOPED_TRACE(S(path));
+        SCOPED_TRACE(Utf8(path));
         const wxImage decoded = gui_test::ReadImage(path);
         ASSERT_TRUE(decoded.IsOk());
         Open(path);
         ASSERT_NE(frame->pImage, nullptr);
-        EXPECT_EQ(S(frame->GetTitle()), S(path));
+        EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(path));
         EXPECT_EQ(gui_test::WaitUntilDrawn(frame, decoded, wxPoint(6, 30)), "");
     }
 }
@@ -127,7 +127,8 @@ TEST_F(HostileFilesTest, EveryFormatTheToolkitWritesStillOpens)
 {
     // The header check reads each format's size through the toolkit's stream:
     // it must let every sound file through.
-    for (const auto& [name, bytes] : hostile_files::EveryWrittenFormat(hostile_files::Paletted(48, 40))) {
+    for (const auto& [name, bytes] :
+         hostile_files::EveryWrittenFormat(hostile_files::Paletted(48, 40))) {
         SCOPED_TRACE(name);
         const wxString path = hostile_files::WriteBytes(dir.Path(name), bytes);
         const wxImage decoded = gui_test::ReadImage(path);

@@ -8,9 +8,9 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-#include "tests/support/gui_test.h"
 #include "main_window/shared_command_ids.h"
 #include "resources/toolbar_pictures.h"
+#include "tests/support/gui_test.h"
 
 namespace gui_test {
 namespace {
@@ -20,8 +20,8 @@ void ExpectItem(wxMenuItem* item, const MenuItemRow& row)
     ASSERT_NE(item, nullptr);
     SCOPED_TRACE(row.label);
     EXPECT_EQ(item->GetId(), row.id);
-    EXPECT_EQ(S(item->GetItemLabel()), row.label);
-    EXPECT_EQ(S(item->GetHelp()), row.help);
+    EXPECT_EQ(Utf8(item->GetItemLabel()), row.label);
+    EXPECT_EQ(Utf8(item->GetHelp()), row.help);
     EXPECT_EQ(item->GetKind(), row.kind);
     std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
     if (row.accelKey == 0) {
@@ -70,8 +70,8 @@ void ExpectStartingStatusBar(wxFrame* frame, const std::string& secondField)
     wxStatusBar* status = frame->GetStatusBar();
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->GetFieldsCount(), 2);
-    EXPECT_EQ(S(status->GetStatusText(0)), "Welcome to Vistaro!");
-    EXPECT_EQ(S(status->GetStatusText(1)), secondField);
+    EXPECT_EQ(Utf8(status->GetStatusText(0)), "Welcome to Vistaro!");
+    EXPECT_EQ(Utf8(status->GetStatusText(1)), secondField);
     EXPECT_EQ(status->GetStatusWidth(0), status->GetStatusWidth(1));
 }
 
@@ -83,7 +83,7 @@ void ExpectMenus(wxFrame* frame, const std::vector<MenuRow>& menus,
     ASSERT_EQ(bar->GetMenuCount(), menus.size());
     for (size_t m = 0; m < menus.size(); ++m) {
         SCOPED_TRACE(menus[m].title);
-        EXPECT_EQ(S(bar->GetMenuLabel(m)), menus[m].title);
+        EXPECT_EQ(Utf8(bar->GetMenuLabel(m)), menus[m].title);
         ExpectItems(bar->GetMenu(m), menus[m].items);
     }
     ASSERT_GE(menus.size(), 2u);
@@ -111,8 +111,8 @@ void ExpectToolbar(wxFrame* frame)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.shortHelp);
         EXPECT_EQ(row.tool->GetId(), row.id);
-        EXPECT_EQ(S(row.tool->GetShortHelp()), row.shortHelp);
-        EXPECT_EQ(S(row.tool->GetLongHelp()), "");
+        EXPECT_EQ(Utf8(row.tool->GetShortHelp()), row.shortHelp);
+        EXPECT_EQ(Utf8(row.tool->GetLongHelp()), "");
         const wxImage got = row.tool->GetNormalBitmap().ConvertToImage();
         EXPECT_EQ(got.GetSize(), wxSize(16, 15));
         EXPECT_EQ(FindDifference(got, wxBitmap(row.picture).ConvertToImage(), wxPoint(0, 0)), "");

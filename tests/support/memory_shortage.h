@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/address_limit.h"
 #include "main_window/display.h"
 #include "main_window/free_memory.h"
-#include "tests/support/main_window_fixture.h"
 #include "main_window/memory_budget.h"
+#include "tests/support/address_limit.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace gui_test {
 
@@ -136,7 +136,7 @@ protected:
         Frame* f = this->frame;
         return {f->pImage,
                 f->masterImage,
-                S(f->GetTitle()),
+                Utf8(f->GetTitle()),
                 wxTopLevelWindows.size(),
                 f->pImage ? f->pImage->Copy() : wxImage(),
                 GrabClient(f)};
@@ -192,7 +192,7 @@ protected:
         const wxString otherPath =
             WriteImage(other, this->dir.Path("other.tif"), wxBITMAP_TYPE_TIFF);
         wxImage* master = f->masterImage;
-        const std::string title = S(f->GetTitle());
+        const std::string title = Utf8(f->GetTitle());
         std::unique_ptr<Shortfall> shortfall;
         bool estimateFits = false;
         wxTEST_DIALOG(this->Run(wxID_OPEN),
@@ -211,10 +211,10 @@ protected:
         shortfall.reset();
         EXPECT_EQ(f->pImage, nullptr);
         EXPECT_EQ(f->masterImage, master);
-        EXPECT_EQ(S(f->GetTitle()), title);
+        EXPECT_EQ(Utf8(f->GetTitle()), title);
         this->Open(otherPath);
         EXPECT_EQ(WaitUntilDrawn(f, other, Origin()), "");
-        EXPECT_EQ(S(f->GetTitle()), S(otherPath));
+        EXPECT_EQ(Utf8(f->GetTitle()), Utf8(otherPath));
     }
 
     wxImage picture;

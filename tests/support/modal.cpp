@@ -44,8 +44,8 @@ ExpectMessageBox::ExpectMessageBox(const wxString& message, const wxString& capt
 
 int ExpectMessageBox::OnInvoked(wxMessageDialog* dlg) const
 {
-    EXPECT_EQ(S(dlg->GetMessage()), S(message_));
-    EXPECT_EQ(S(dlg->GetCaption()), S(caption_));
+    EXPECT_EQ(Utf8(dlg->GetMessage()), Utf8(message_));
+    EXPECT_EQ(Utf8(dlg->GetCaption()), Utf8(caption_));
     const long kinds = wxOK | wxCANCEL | wxYES_NO | wxICON_MASK;
     EXPECT_EQ(dlg->GetMessageDialogStyle() & kinds, style_ & kinds)
         << "message box style (buttons and icon) differs";
@@ -82,11 +82,11 @@ int ExpectOpenDialog::OnInvoked(wxFileDialog* dlg) const
 {
     // The programs pass no parent; the toolkit itself then parents the dialog to
     // the active window, so GetParent() cannot show it.
-    EXPECT_EQ(S(dlg->GetMessage()), "Choose a file to load ...");
-    EXPECT_EQ(S(dlg->GetWildcard()), main_window::kOpenFileWildcard);
+    EXPECT_EQ(Utf8(dlg->GetMessage()), "Choose a file to load ...");
+    EXPECT_EQ(Utf8(dlg->GetWildcard()), main_window::kOpenFileWildcard);
     EXPECT_EQ(dlg->GetFilterIndex(), 0);
     EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN));
-    EXPECT_EQ(S(dlg->GetDirectory()), "");
+    EXPECT_EQ(Utf8(dlg->GetDirectory()), "");
     if (inspect_)
         inspect_(dlg);
     if (result_ != wxID_OK)
@@ -96,7 +96,7 @@ int ExpectOpenDialog::OnInvoked(wxFileDialog* dlg) const
     dlg->SetPath(path_);
     // On GTK 3 the chooser takes a few ms before GetPath() reports the path.
     EXPECT_TRUE(WaitFor([&] { return dlg->GetPath() == path_; }, 2000))
-        << "file dialog never reported " << S(path_);
+        << "file dialog never reported " << Utf8(path_);
     return wxID_OK;
 }
 

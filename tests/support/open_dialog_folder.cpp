@@ -35,7 +35,7 @@ std::vector<std::string> Passing(GtkFileFilter* filter, const wxString& folder)
                                        "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
         G_FILE_QUERY_INFO_NONE, nullptr, &error));
     if (!entries) {
-        ADD_FAILURE() << "cannot list " << S(folder) << ": " << error->message;
+        ADD_FAILURE() << "cannot list " << Utf8(folder) << ": " << error->message;
         g_error_free(error);
         return names;
     }

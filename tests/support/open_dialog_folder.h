@@ -80,13 +80,13 @@ void OpenEachPhotoFolderFile(Frame* frame, const TempDir& dir)
                           FailedToOpenBox(frame));
             EXPECT_EQ(frame->pImage, nullptr);
             EXPECT_EQ(frame->masterImage, master);
-            EXPECT_EQ(S(frame->GetTitle()), S(title));
+            EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(title));
             continue;
         }
         const wxImage want = ReadImage(path);
         ASSERT_TRUE(want.IsOk());
         wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectOpenDialog(path, filter));
-        EXPECT_EQ(S(frame->GetTitle()), S(path));
+        EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(path));
         ASSERT_NE(frame->pImage, nullptr);
         EXPECT_EQ(frame->pImage, frame->masterImage);
         const int w = want.GetWidth(), h = want.GetHeight();

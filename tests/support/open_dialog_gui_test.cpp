@@ -1,8 +1,8 @@
 // Either program's File -> Open against a folder named as cameras and scanners
 // name their files: what the dialog's filters list, and every file opened.
 // Built into each program's tests, against the program under test.
-#include "tests/support/program_under_test.h"
 #include "tests/support/open_dialog_folder.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 

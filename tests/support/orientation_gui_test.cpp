@@ -4,19 +4,19 @@
 // stored picture. Built into each program's tests, against the program under test.
 #include <cstdlib>
 
+#include "imaging/image_processor.h"
 #include "main_window/display.h"
+#include "main_window/shared_command_ids.h"
 #include "tests/support/exif_bytes.h"
 #include "tests/support/gui_test.h"
 #include "tests/support/hostile_files.h"
-#include "imaging/image_processor.h"
-#include "tests/support/program_under_test.h"
 #include "tests/support/main_window_fixture.h"
-#include "main_window/shared_command_ids.h"
+#include "tests/support/program_under_test.h"
 
 using exif_bytes::Bytes;
 using exif_bytes::Entry;
 using exif_bytes::Number;
-using gui_test::S;
+using gui_test::Utf8;
 
 namespace {
 
@@ -111,7 +111,7 @@ void ExpectOpensAs(OrientationTest& test, const wxString& path, const wxImage& u
     test.Open(path);
     ASSERT_NE(test.frame->masterImage, nullptr);
     EXPECT_EQ(test.frame->pImage, test.frame->masterImage);
-    EXPECT_EQ(S(test.frame->GetTitle()), S(path));
+    EXPECT_EQ(Utf8(test.frame->GetTitle()), Utf8(path));
     const int w = upright.GetWidth(), h = upright.GetHeight();
     EXPECT_EQ(test.frame->masterImage->GetSize(), wxSize(w, h));
     test.ExpectShows(upright, main_window::DisplayClientSize(w, h),

@@ -3,14 +3,14 @@
 // against the program under test.
 #include <wx/version.h>
 
-#include "tests/support/gui_test.h"
 #include "resources/icon_resource.h"
-#include "tests/support/program_under_test.h"
+#include "tests/support/gui_test.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 
-using gui_test::S;
+using gui_test::Utf8;
 
 TEST(StartUp, OnInitShowsTheMainWindowAndRegistersReaders)
 {
@@ -21,7 +21,7 @@ TEST(StartUp, OnInitShowsTheMainWindowAndRegistersReaders)
     auto* frame = dynamic_cast<MyFrame*>(gui_test::RunStartUp());
     ASSERT_NE(frame, nullptr) << "not the program's MyFrame";
 
-    EXPECT_EQ(S(frame->GetTitle()), gui_test::kMainTitle);
+    EXPECT_EQ(Utf8(frame->GetTitle()), gui_test::kMainTitle);
     EXPECT_EQ(frame->GetPosition(), gui_test::kMainPlace);
     EXPECT_EQ(frame->GetSize(), gui_test::kMainSize);
     EXPECT_EQ(frame->GetWindowStyleFlag() & wxDEFAULT_FRAME_STYLE, long(wxDEFAULT_FRAME_STYLE));

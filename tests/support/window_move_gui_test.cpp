@@ -4,11 +4,11 @@
 // screen shows the picture exactly, and again after a command and after the
 // window is moved back. Read from the X server's screen, as the user sees it.
 // Built into each program's tests, against the program under test.
-#include "tests/support/desktop_screen.h"
-#include "main_window/display.h"
 #include "imaging/image_processor.h"
-#include "tests/support/program_under_test.h"
+#include "main_window/display.h"
+#include "tests/support/desktop_screen.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 

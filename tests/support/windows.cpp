@@ -5,8 +5,8 @@
 #include <wx/display.h>
 #include <wx/uiaction.h>
 
-#include "tests/support/gui_test.h"
 #include "main_window/shared_command_ids.h"
+#include "tests/support/gui_test.h"
 
 #include <gtk/gtk.h>
 

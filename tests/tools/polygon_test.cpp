@@ -16,7 +16,8 @@ struct Pt {
 };
 
 // Area as the shoelace formula gives it, exactly, in half square pixels.
-std::int64_t ExactDoubleArea(const std::vector<Pt>& pts) {
+std::int64_t ExactDoubleArea(const std::vector<Pt>& pts)
+{
     std::int64_t twice = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
         const Pt& p = pts[i];
@@ -28,17 +29,20 @@ std::int64_t ExactDoubleArea(const std::vector<Pt>& pts) {
 
 // Rounds v / 2 to the nearest single-precision value (ties to even) and
 // returns twice the result; plain integer bit work, no float arithmetic.
-std::int64_t RoundHalvesToFloat(std::int64_t v) {
+std::int64_t RoundHalvesToFloat(std::int64_t v)
+{
     const bool negative = v < 0;
     std::uint64_t m = negative ? -static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     int bits = 0;
-    while ((m >> bits) != 0) ++bits;
+    while ((m >> bits) != 0)
+        ++bits;
     if (bits > 24) {
         const int shift = bits - 24;
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
         const std::uint64_t rest = m & ((std::uint64_t{1} << shift) - 1);
         std::uint64_t kept = m >> shift;
-        if (rest > half || (rest == half && (kept & 1))) ++kept;
+        if (rest > half || (rest == half && (kept & 1)))
+            ++kept;
         m = kept << shift;
     }
     return negative ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
@@ -46,23 +50,33 @@ std::int64_t RoundHalvesToFloat(std::int64_t v) {
 
 // The area rule modelled in half square pixels: trapezoids against the
 // smallest x (starting from 9999), the running sum rounded to float per edge.
-int ModelArea(const std::vector<Pt>& pts) {
+int ModelArea(const std::vector<Pt>& pts)
+{
     std::int64_t minborder = 9999;
-    for (const Pt& p : pts) minborder = std::min<std::int64_t>(minborder, p.x);
+    for (const Pt& p : pts)
+        minborder = std::min<std::int64_t>(minborder, p.x);
     std::int64_t sumHalves = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
         const Pt& p = pts[i];
         const Pt& q = pts[(i + 1) % pts.size()];
-        sumHalves = RoundHalvesToFloat(sumHalves + ((p.x - minborder) + (q.x - minborder)) * (q.y - p.y));
+        sumHalves =
+            RoundHalvesToFloat(sumHalves + ((p.x - minborder) + (q.x - minborder)) * (q.y - p.y));
     }
     return static_cast<int>(std::llabs(sumHalves) / 2);
 }
 
-int Area(const std::vector<Pt>& pts) { return polygon::PolygonArea(pts.data(), static_cast<int>(pts.size())); }
+int Area(const std::vector<Pt>& pts)
+{
+    return polygon::PolygonArea(pts.data(), static_cast<int>(pts.size()));
+}
 
-std::vector<Pt> Reversed(std::vector<Pt> pts) { return {pts.rbegin(), pts.rend()}; }
+std::vector<Pt> Reversed(std::vector<Pt> pts)
+{
+    return {pts.rbegin(), pts.rend()};
+}
 
-std::vector<Pt> Shifted(std::vector<Pt> pts, int dx, int dy) {
+std::vector<Pt> Shifted(std::vector<Pt> pts, int dx, int dy)
+{
     for (Pt& p : pts) {
         p.x += dx;
         p.y += dy;
@@ -74,17 +88,20 @@ const std::vector<Pt> kScenario = {{50, 50}, {150, 50}, {150, 101}, {51, 52}};
 
 }  // namespace
 
-TEST(PolygonDistance, ScenarioDistancesAndCloseAtTheLastPoint) {
+TEST(PolygonDistance, ScenarioDistancesAndCloseAtTheLastPoint)
+{
     const Pt first = kScenario[0];
     EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(kScenario[1], first), 100.0);
-    EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(kScenario[2], first), std::sqrt(100.0 * 100.0 + 51.0 * 51.0));
+    EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(kScenario[2], first),
+                     std::sqrt(100.0 * 100.0 + 51.0 * 51.0));
     EXPECT_EQ(static_cast<int>(polygon::DistanceToFirst(kScenario[2], first)), 112);
     const double last = polygon::DistanceToFirst(kScenario[3], first);
     EXPECT_DOUBLE_EQ(last, std::sqrt(5.0));
 
     // Neither 100 nor 112.x closes; the last point does and reports 2.
     for (int i = 1; i <= 2; ++i) {
-        const auto check = polygon::CheckClose(false, polygon::DistanceToFirst(kScenario[i], first), i + 1, 99);
+        const auto check =
+            polygon::CheckClose(false, polygon::DistanceToFirst(kScenario[i], first), i + 1, 99);
         EXPECT_EQ(check.pointNumber, 99);
         EXPECT_FALSE(check.reportDistance);
     }
@@ -94,11 +111,13 @@ TEST(PolygonDistance, ScenarioDistancesAndCloseAtTheLastPoint) {
     EXPECT_EQ(check.reportedDistance, 2);
 }
 
-TEST(PolygonDistance, ExtremeCoordinatesDoNotOverflow) {
+TEST(PolygonDistance, ExtremeCoordinatesDoNotOverflow)
+{
     EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(INT32_MAX, 0, INT32_MIN, 0), 4294967295.0);
 }
 
-TEST(PolygonCloseCheck, RadiusIsStrictAndReportsTheFloor) {
+TEST(PolygonCloseCheck, RadiusIsStrictAndReportsTheFloor)
+{
     struct Case {
         double dist;
         bool closes;
@@ -123,7 +142,8 @@ TEST(PolygonCloseCheck, RadiusIsStrictAndReportsTheFloor) {
     EXPECT_DOUBLE_EQ(polygon::DistanceToFirst(3, 4, 0, 0), 5.0);
 }
 
-TEST(PolygonCloseCheck, PendingCloseTakesTheStoredCountSilently) {
+TEST(PolygonCloseCheck, PendingCloseTakesTheStoredCountSilently)
+{
     for (int stored : {0, 1, 5}) {
         const auto check = polygon::CheckClose(true, 2.0, stored, 99);
         EXPECT_EQ(check.pointNumber, stored);
@@ -131,7 +151,8 @@ TEST(PolygonCloseCheck, PendingCloseTakesTheStoredCountSilently) {
     }
 }
 
-TEST(PolygonPhase, DrawsClosesOrSkips) {
+TEST(PolygonPhase, DrawsClosesOrSkips)
+{
     EXPECT_EQ(polygon::PolygonPhaseOf(0, 99), polygon::PolygonPhase::Nothing);
     EXPECT_EQ(polygon::PolygonPhaseOf(0, 0), polygon::PolygonPhase::Nothing);
     EXPECT_EQ(polygon::PolygonPhaseOf(3, 2), polygon::PolygonPhase::Nothing);
@@ -140,7 +161,8 @@ TEST(PolygonPhase, DrawsClosesOrSkips) {
     EXPECT_EQ(polygon::PolygonPhaseOf(99, 99), polygon::PolygonPhase::Close);
 }
 
-TEST(PolygonReset, ClearsTheToolAndFlipsThePendingClose) {
+TEST(PolygonReset, ClearsTheToolAndFlipsThePendingClose)
+{
     for (bool before : {false, true}) {
         const auto r = polygon::ResetAfterClose(before);
         EXPECT_EQ(r.areaindex, 0);
@@ -151,7 +173,8 @@ TEST(PolygonReset, ClearsTheToolAndFlipsThePendingClose) {
     }
 }
 
-TEST(PolygonPen, CyanOverGreenOverRed) {
+TEST(PolygonPen, CyanOverGreenOverRed)
+{
     using polygon::OutlinePen;
     for (int flags = 0; flags < 8; ++flags) {
         const bool red = flags & 1, green = flags & 2, cyan = flags & 4;
@@ -163,7 +186,8 @@ TEST(PolygonPen, CyanOverGreenOverRed) {
     }
 }
 
-TEST(PolygonArea, ScenarioDropsTheTrailingHalfInEitherDirection) {
+TEST(PolygonArea, ScenarioDropsTheTrailingHalfInEitherDirection)
+{
     ASSERT_EQ(ExactDoubleArea(kScenario), 2 * 2624 + 1);
     EXPECT_EQ(Area(kScenario), 2624);
     EXPECT_EQ(Area(Reversed(kScenario)), 2624);
@@ -171,14 +195,16 @@ TEST(PolygonArea, ScenarioDropsTheTrailingHalfInEitherDirection) {
     EXPECT_EQ(Area(Shifted(kScenario, 0, 27)), 2624);
 }
 
-TEST(PolygonArea, DegenerateOutlinesHaveNoArea) {
+TEST(PolygonArea, DegenerateOutlinesHaveNoArea)
+{
     EXPECT_EQ(Area({}), 0);
     EXPECT_EQ(Area({{40, 60}}), 0);
     EXPECT_EQ(Area({{10, 10}, {14, 12}}), 0);
     EXPECT_EQ(Area({{10, 10}, {20, 20}, {30, 30}}), 0);
 }
 
-TEST(PolygonArea, WorksOnAnyPointTypeWithXAndY) {
+TEST(PolygonArea, WorksOnAnyPointTypeWithXAndY)
+{
     struct Wide {
         long x;
         long y;
@@ -187,7 +213,8 @@ TEST(PolygonArea, WorksOnAnyPointTypeWithXAndY) {
     EXPECT_EQ(polygon::PolygonArea(square, 4), 100);
 }
 
-TEST(PolygonArea, OutlinesBeyondTheStartBorderAreMeasuredAgainstIt) {
+TEST(PolygonArea, OutlinesBeyondTheStartBorderAreMeasuredAgainstIt)
+{
     EXPECT_EQ(Area(Shifted(kScenario, 20000, 0)), 2624);
     EXPECT_EQ(Area(Shifted(kScenario, 9999 - 50, 0)), 2624);
 
@@ -200,7 +227,8 @@ TEST(PolygonArea, OutlinesBeyondTheStartBorderAreMeasuredAgainstIt) {
     EXPECT_EQ(Area(triangle), 8394754);
 }
 
-TEST(PolygonArea, RunningSumIsRoundedToFloatAtEveryEdge) {
+TEST(PolygonArea, RunningSumIsRoundedToFloatAtEveryEdge)
+{
     // Exact area 8394753. The first term 8392704.5 rounds to 8392704 (ties go
     // to even); adding 2048.5 gives 8394752.5, which rounds to 8394752. Summed
     // in double and rounded once, it would stay 8394753.
@@ -210,27 +238,32 @@ TEST(PolygonArea, RunningSumIsRoundedToFloatAtEveryEdge) {
     EXPECT_EQ(ModelArea(triangle), 8394752);
 }
 
-TEST(PolygonArea, MatchesTheRoundingModelOnRandomOutlines) {
+TEST(PolygonArea, MatchesTheRoundingModelOnRandomOutlines)
+{
     std::mt19937 rng(2024);
     int differsFromExact = 0;
     for (int trial = 0; trial < 2000; ++trial) {
         const int n = 1 + static_cast<int>(rng() % 12);
-        const int span = trial % 2 ? 200 : 20000;  // small: exact; large: rounded, area still fits an int
+        const int span =
+            trial % 2 ? 200 : 20000;  // small: exact; large: rounded, area still fits an int
         std::uniform_int_distribution<int> coord(-span, span);
         std::vector<Pt> pts(n);
-        for (Pt& p : pts) p = {coord(rng), coord(rng)};
+        for (Pt& p : pts)
+            p = {coord(rng), coord(rng)};
         const int want = ModelArea(pts);
         ASSERT_EQ(Area(pts), want) << "trial " << trial;
         if (span == 200) {
             ASSERT_EQ(want, ExactDoubleArea(pts) / 2) << "trial " << trial;
         }
-        if (want != ExactDoubleArea(pts) / 2) ++differsFromExact;
+        if (want != ExactDoubleArea(pts) / 2)
+            ++differsFromExact;
     }
     // The large outlines must actually exercise the rounding.
     EXPECT_GT(differsFromExact, 100);
 }
 
-TEST(PolygonArea, NinetyNineVerticesWithoutComingBackNearTheFirst) {
+TEST(PolygonArea, NinetyNineVerticesWithoutComingBackNearTheFirst)
+{
     std::vector<Pt> pts;
     for (int i = 0; i < polygon::kPointCapacity; ++i) {
         const double a = 2.0 * 3.14159265358979 * i / polygon::kPointCapacity;
@@ -244,8 +277,11 @@ TEST(PolygonArea, NinetyNineVerticesWithoutComingBackNearTheFirst) {
     EXPECT_EQ(Area(Reversed(pts)), want);
 }
 
-TEST(PolygonArea, HugeOutlinesSaturateInsteadOfOverflowing) {
-    const std::vector<Pt> square = {
-        {-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000}, {-2000000000, 2000000000}};
+TEST(PolygonArea, HugeOutlinesSaturateInsteadOfOverflowing)
+{
+    const std::vector<Pt> square = {{-2000000000, -2000000000},
+                                    {2000000000, -2000000000},
+                                    {2000000000, 2000000000},
+                                    {-2000000000, 2000000000}};
     EXPECT_EQ(Area(square), INT32_MAX);
 }

@@ -18,7 +18,8 @@ Walk WalkEdge(const std::vector<int>& gray, int width, int height, int x, int y)
 
 // Tracer angle with PI = 3.1415 and integer quotients, as a double before truncation.
 double TracerAngle(int valueEx, int valueEy);
-void ComputeEdgeMaps(const std::vector<int>& gray, int width, int height, std::vector<int>& strength, std::vector<int>& angle);
+void ComputeEdgeMaps(const std::vector<int>& gray, int width, int height,
+                     std::vector<int>& strength, std::vector<int>& angle);
 
 // Random gray buffers of three kinds: noise, two-level noise (ties and steps
 // everywhere) and a few flat discs on a ramp (long clean edges).

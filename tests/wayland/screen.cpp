@@ -32,7 +32,7 @@ wxImage GrabScreen(std::string& error)
     }
     wxImage screen = gui_test::ReadImage(folder.Path(name));
     if (!screen.IsOk())
-        error = "cannot read the screenshot " + gui_test::S(name);
+        error = "cannot read the screenshot " + gui_test::Utf8(name);
     return screen;
 }
 

@@ -12,19 +12,19 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "workbench/command_ids.h"
-#include "main_window/display.h"
-#include "workbench/tools/edge_walk.h"
-#include "tests/support/gui_test.h"
 #include "imaging/image_processor.h"
-#include "workbench/main_frame.h"
+#include "main_window/display.h"
+#include "tests/support/gui_test.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/wayland/screen.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
+#include "workbench/tools/edge_walk.h"
 
 namespace {
 
 using gui_test::FindDifference;
-using gui_test::S;
+using gui_test::Utf8;
 
 // Screenshots are slow under the sanitizers; be patient.
 constexpr int kScreenTimeoutMs = 15000;
@@ -51,12 +51,12 @@ TEST(WaylandBackend, TheToolkitRunsOnWaylandWithoutAnXDisplay)
 {
     EXPECT_EQ(wxGetDisplayInfo().type, wxDisplayWayland);
     wxString display;
-    EXPECT_FALSE(wxGetEnv("DISPLAY", &display)) << S(display);
+    EXPECT_FALSE(wxGetEnv("DISPLAY", &display)) << Utf8(display);
 }
 
 std::string Describe(const wxRect& r)
 {
-    return S(wxString::Format("(%d, %d) %d x %d", r.x, r.y, r.width, r.height));
+    return Utf8(wxString::Format("(%d, %d) %d x %d", r.x, r.y, r.width, r.height));
 }
 
 class WaylandWorkbenchTest : public gui_test::MainWindowTest<MyFrame> {
@@ -145,7 +145,7 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     Command(ID_SOBEL);
     // Command waits for the mode's repaint: a click while one is due draws nothing.
     Command(ID_EDGE_FOLLOWER);
-    EXPECT_EQ(S(frame->GetStatusBar()->GetStatusText(1)), "In Edge Follower");
+    EXPECT_EQ(Utf8(frame->GetStatusBar()->GetStatusText(1)), "In Edge Follower");
     ASSERT_EQ(WaitUntilOnScreen(sobel), "");
 
     // The walk is the library's; here: all of it is painted where it belongs.

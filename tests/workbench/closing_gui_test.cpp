@@ -12,13 +12,13 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-#include "workbench/command_ids.h"
 #include "tests/support/gui_test.h"
-#include "workbench/main_frame.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/workbench/x11_close_box.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 #include "workbench/result_frame.h"
 #include "workbench/slider_frame.h"
-#include "tests/workbench/x11_close_box.h"
 
 namespace {
 
@@ -335,7 +335,6 @@ TEST(ProgramEnd, TheMainLoopEndsWhenTheMainWindowClosesWithItsSliderWindows)
     EXPECT_EQ(script.RunMainLoop(), 1u);
     EXPECT_TRUE(wxTopLevelWindows.empty());
 }
-
 
 // The real program, started as the user starts it: closing its window by the
 // close box ends the process, with status 0 (in the sanitizer build that

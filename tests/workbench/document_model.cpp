@@ -5,10 +5,10 @@
 
 #include <wx/string.h>
 
+#include "imaging/image_processor.h"
 #include "workbench/command_ids.h"
 #include "workbench/tools/edge_maps.h"
 #include "workbench/tools/edge_walk.h"
-#include "imaging/image_processor.h"
 #include "workbench/tools/polygon.h"
 
 namespace random_use {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "workbench/command_ids.h"
-#include "workbench/tools/edge_walk.h"
-#include "tests/support/gui_test.h"
 #include "imaging/image_processor.h"
-#include "workbench/main_frame.h"
+#include "tests/support/gui_test.h"
 #include "tests/workbench/mouse_tools_fixture.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
+#include "workbench/tools/edge_walk.h"
 
 using namespace mouse_tools_test;
 

@@ -8,15 +8,15 @@
 #include <wx/menu.h>
 #include <wx/version.h>
 
-#include "workbench/command_ids.h"
-#include "tests/support/gui_test.h"
 #include "imaging/image_processor.h"
+#include "tests/support/gui_test.h"
 #include "tests/support/memory_shortage.h"
 #include "tests/workbench/mouse_tools_fixture.h"
+#include "workbench/command_ids.h"
 #include "workbench/result_frame.h"
 
 using gui_test::ExpectMessageBox;
-using gui_test::S;
+using gui_test::Utf8;
 using namespace mouse_tools_test;
 
 namespace {
@@ -186,10 +186,10 @@ TEST_F(EdgeTracerTest, OnOffOnLeavesFourWindowsEachWithItsOwnCopy)
     const char* titles[] = {"edge strength", "edge angle", "edge strength", "edge angle"};
     const wxPoint places[] = {{500, 50}, {500, 400}, {500, 50}, {500, 400}};
     for (size_t i = 0; i < windows.size(); ++i) {
-        EXPECT_EQ(S(windows[i]->GetTitle()), titles[i]);
+        EXPECT_EQ(Utf8(windows[i]->GetTitle()), titles[i]);
         EXPECT_EQ(windows[i]->GetPosition(), places[i]);
         EXPECT_EQ(windows[i]->GetParent(), nullptr);
-        EXPECT_EQ(S(windows[i]->GetStatusBar()->GetStatusText(0)), "Vistaro Rules!");
+        EXPECT_EQ(Utf8(windows[i]->GetStatusBar()->GetStatusText(0)), "Vistaro Rules!");
         EXPECT_EQ(windows[i]->GetStatusBar()->GetFieldsCount(), 2);
     }
     ExpectShown({windows[0], windows[1]}, firstMaps);
@@ -286,9 +286,9 @@ TEST_F(EdgeTracerTest, ResultWindowsOutliveTheMainWindowWithTheirMenusAndAbout)
     wxMenuBar* bar = run.first->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetMenuCount(), 3u);
-    EXPECT_EQ(S(bar->GetMenuLabel(0)), "&File");
-    EXPECT_EQ(S(bar->GetMenuLabel(1)), "&Process");
-    EXPECT_EQ(S(bar->GetMenuLabel(2)), "&Help");
+    EXPECT_EQ(Utf8(bar->GetMenuLabel(0)), "&File");
+    EXPECT_EQ(Utf8(bar->GetMenuLabel(1)), "&Process");
+    EXPECT_EQ(Utf8(bar->GetMenuLabel(2)), "&Help");
     EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 0u);
     const struct {
         int id;
@@ -299,8 +299,8 @@ TEST_F(EdgeTracerTest, ResultWindowsOutliveTheMainWindowWithTheirMenusAndAbout)
     for (const auto& item : items) {
         wxMenuItem* found = bar->FindItem(item.id);
         ASSERT_NE(found, nullptr) << item.label;
-        EXPECT_EQ(S(found->GetItemLabel()), item.label);
-        EXPECT_EQ(S(found->GetHelp()), item.help);
+        EXPECT_EQ(Utf8(found->GetItemLabel()), item.label);
+        EXPECT_EQ(Utf8(found->GetHelp()), item.help);
     }
 
     const wxString about = wxString::Format(

@@ -9,11 +9,11 @@
 #include <wx/slider.h>
 #include <wx/toolbar.h>
 
-#include "workbench/command_ids.h"
-#include "tests/support/gui_test.h"
 #include "imaging/image_processor.h"
-#include "workbench/main_frame.h"
+#include "tests/support/gui_test.h"
 #include "tests/support/main_window_fixture.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 #include "workbench/slider_frame.h"
 
 namespace {
@@ -201,7 +201,7 @@ TEST_F(FiltersTest, BinaryOpensTheSliderWindowAndLeavesThePicture)
     MySliderFrame* window = windows.front();
     GUI_WAIT_FOR(window->IsShownOnScreen());
     EXPECT_EQ(frame->sliderFrame, window);
-    EXPECT_EQ(gui_test::S(window->GetTitle()), "Slider");
+    EXPECT_EQ(gui_test::Utf8(window->GetTitle()), "Slider");
     EXPECT_EQ(window->GetPosition(), wxPoint(10, 10));
     EXPECT_EQ(window->GetSize(), wxSize(200, 200));
     window->Move(1000, 600);

@@ -3,8 +3,8 @@
 // user sees it: after a window that large, reading it back through a client
 // drawing context returns black on wxGTK, although the screen is right.
 #include "main_window/display.h"
-#include "workbench/main_frame.h"
 #include "tests/support/main_window_fixture.h"
+#include "workbench/main_frame.h"
 
 // After the test framework: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>

@@ -12,16 +12,16 @@
 #include <wx/statusbr.h>
 
 #include "main_window/available_memory.h"
-#include "workbench/command_ids.h"
 #include "main_window/display.h"
 #include "main_window/free_memory.h"
-#include "workbench/main_frame.h"
-#include "tests/support/main_window_fixture.h"
 #include "main_window/memory_budget.h"
+#include "tests/support/main_window_fixture.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 
 namespace {
 
-using gui_test::S;
+using gui_test::Utf8;
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20, kGiB = kMiB << 10;
 // A 24-megapixel camera's photo.
@@ -101,13 +101,13 @@ TEST_F(MachineMemoryTest, PageCacheFullOpensAndTracesA24MegapixelPhoto)
     Open(path);
     ASSERT_NE(frame->pImage, nullptr) << "the photo was refused";
     EXPECT_EQ(frame->pImage->GetSize(), wxSize(kWidth, kHeight));
-    EXPECT_EQ(S(frame->GetTitle()), S(path));
+    EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(path));
     GUI_WAIT_FOR(frame->GetClientSize() == main_window::DisplayClientSize(kWidth, kHeight));
 
     const std::size_t windows = wxTopLevelWindows.size();
     Run(ID_EDGE_TRACER);
     EXPECT_TRUE(frame->bET);
-    EXPECT_EQ(S(frame->GetStatusBar()->GetStatusText(1)), "In ET");
+    EXPECT_EQ(Utf8(frame->GetStatusBar()->GetStatusText(1)), "In ET");
     EXPECT_EQ(wxTopLevelWindows.size(), windows + 2) << "the two result windows";
     ASSERT_NE(frame->pImage2, nullptr);
     ASSERT_NE(frame->pImage3, nullptr);
@@ -137,7 +137,7 @@ TEST_F(MachineMemoryTest, LittleAvailableRefusesThePhotoKeepingTheLoadedPicture)
     EXPECT_EQ(frame->pImage, nullptr);
     ASSERT_EQ(frame->masterImage, loaded);
     EXPECT_EQ(gui_test::FindDifference(*frame->masterImage, small, wxPoint(0, 0)), "");
-    EXPECT_EQ(S(frame->GetTitle()), S(smallPath));
+    EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(smallPath));
 }
 
 }  // namespace

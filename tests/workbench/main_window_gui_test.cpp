@@ -7,13 +7,13 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-#include "workbench/command_ids.h"
 #include "tests/support/gui_test.h"
-#include "workbench/main_frame.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/main_window_parts.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 
-using gui_test::S;
+using gui_test::Utf8;
 
 namespace {
 
@@ -21,7 +21,7 @@ using WorkbenchTest = gui_test::MainWindowTest<MyFrame>;
 
 TEST_F(WorkbenchTest, StartsWithGreetingStatusAndMenusInOrder)
 {
-    EXPECT_EQ(S(frame->GetTitle()), gui_test::kMainTitle);
+    EXPECT_EQ(Utf8(frame->GetTitle()), gui_test::kMainTitle);
     gui_test::ExpectStartingStatusBar(frame, "Out of Area");
 
     wxMenuBar* bar = frame->GetMenuBar();
@@ -30,7 +30,7 @@ TEST_F(WorkbenchTest, StartsWithGreetingStatusAndMenusInOrder)
                                              "&Color"};
     ASSERT_EQ(bar->GetMenuCount(), titles.size());
     for (size_t i = 0; i < titles.size(); ++i)
-        EXPECT_EQ(S(bar->GetMenuLabel(i)), titles[i]) << "menu " << i;
+        EXPECT_EQ(Utf8(bar->GetMenuLabel(i)), titles[i]) << "menu " << i;
 }
 
 TEST_F(WorkbenchTest, MembersHaveTheirFirstValues)

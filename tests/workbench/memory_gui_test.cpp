@@ -10,18 +10,18 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
-#include "workbench/command_ids.h"
+#include "imaging/image_processor.h"
 #include "main_window/document.h"
 #include "tests/support/gui_test.h"
-#include "imaging/image_processor.h"
-#include "workbench/main_frame.h"
 #include "tests/support/memory_shortage.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 #include "workbench/slider_frame.h"
 
 namespace {
 
-using gui_test::S;
 using gui_test::Shortage;
+using gui_test::Utf8;
 
 // What a refused command must leave as it was, beyond the document both
 // programs keep: the workbench's preview, slider and tool members.
@@ -38,10 +38,15 @@ struct Tools {
     static Tools Of(MyFrame* frame)
     {
         gui_test::Settle(frame);  // a pending paint shows the preview and clears bBin
-        return {
-            frame->bImage,        frame->pImage2,     frame->pImage3,
-            frame->pEdgeStrength, frame->pAngle,      frame->bET,
-            frame->bBin,          frame->sliderValue, S(frame->GetStatusBar()->GetStatusText(1))};
+        return {frame->bImage,
+                frame->pImage2,
+                frame->pImage3,
+                frame->pEdgeStrength,
+                frame->pAngle,
+                frame->bET,
+                frame->bBin,
+                frame->sliderValue,
+                Utf8(frame->GetStatusBar()->GetStatusText(1))};
     }
 };
 
@@ -133,7 +138,7 @@ TEST_P(MemoryTest, EdgeTracerIsRefusedKeepingTheLastTraceAndThenWorks)
     const size_t windows = wxTopLevelWindows.size();
     Run(ID_EDGE_TRACER);
     EXPECT_TRUE(frame->bET);
-    EXPECT_EQ(S(frame->GetStatusBar()->GetStatusText(1)), "In ET");
+    EXPECT_EQ(Utf8(frame->GetStatusBar()->GetStatusText(1)), "In ET");
     EXPECT_EQ(wxTopLevelWindows.size(), windows + 2);
 }
 

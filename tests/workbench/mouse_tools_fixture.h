@@ -10,12 +10,12 @@
 
 #include "main_window/display.h"
 #include "tests/support/gui_test.h"
-#include "workbench/main_frame.h"
 #include "tests/support/main_window_fixture.h"
+#include "workbench/main_frame.h"
 
 namespace mouse_tools_test {
 
-using gui_test::S;
+using gui_test::Utf8;
 
 const wxColour kBlack(0, 0, 0);
 const wxColour kRed(255, 0, 0);
@@ -31,7 +31,7 @@ inline wxImage Plain(int w, int h, int level)
 
 inline std::string Colour(const wxColour& c)
 {
-    return c.IsOk() ? S(c.GetAsString(wxC2S_CSS_SYNTAX)) : "none";
+    return c.IsOk() ? Utf8(c.GetAsString(wxC2S_CSS_SYNTAX)) : "none";
 }
 
 class MouseToolsTest : public gui_test::MainWindowTest<MyFrame> {
@@ -52,7 +52,7 @@ protected:
         Settle();
     }
 
-    std::string Field(int i) const { return S(frame->GetStatusBar()->GetStatusText(i)); }
+    std::string Field(int i) const { return Utf8(frame->GetStatusBar()->GetStatusText(i)); }
 
     // The colour the window shows at a client point, once it is `want` (or at
     // the timeout): what a drawing left there.

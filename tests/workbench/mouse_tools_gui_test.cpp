@@ -9,12 +9,12 @@
 
 #include <wx/statusbr.h>
 
-#include "workbench/command_ids.h"
 #include "tests/support/gui_test.h"
-#include "workbench/main_frame.h"
 #include "tests/workbench/mouse_tools_fixture.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 
-using gui_test::S;
+using gui_test::Utf8;
 using namespace mouse_tools_test;
 
 namespace {
@@ -51,8 +51,8 @@ public:
 private:
     void OnPaint(wxPaintEvent& event)
     {
-        seen_.emplace_back(S(frame_->GetStatusBar()->GetStatusText(0)),
-                           S(frame_->GetStatusBar()->GetStatusText(1)));
+        seen_.emplace_back(Utf8(frame_->GetStatusBar()->GetStatusText(0)),
+                           Utf8(frame_->GetStatusBar()->GetStatusText(1)));
         event.Skip();
     }
     wxFrame* frame_;
@@ -121,7 +121,7 @@ TEST_F(AreaToolTest, FourPointOutlineReportsEveryClickThenClosesWithDistanceAndA
                  {{51, 52}, "(51,52,2)"}};
     for (const auto& step : steps) {
         RightClick(step.click);
-        const std::string field0 = S(wxString::Format("(%d,%d)", step.click.x, step.click.y));
+        const std::string field0 = Utf8(wxString::Format("(%d,%d)", step.click.x, step.click.y));
         GUI_WAIT_FOR(seen.Saw(field0, step.field1));
     }
     GUI_WAIT_FOR(Field(1) == "The area is 2624");
@@ -174,7 +174,7 @@ TEST_F(AreaToolTest, ClosesOnlyStrictlyInsideFivePixels)
     const std::vector<wxPoint> outline = {{60, 60}, {160, 60}, {63, 64}, {64, 58}};
     const auto texts = Outline({outline.back()});
     EXPECT_EQ(texts.first, "The distance is 4");
-    EXPECT_EQ(texts.second, S(wxString::Format("The area is %lld", DoubleArea(outline) / 2)));
+    EXPECT_EQ(texts.second, Utf8(wxString::Format("The area is %lld", DoubleArea(outline) / 2)));
     EXPECT_EQ(frame->areaindex, 0);
 }
 
@@ -219,7 +219,7 @@ TEST_F(AreaToolTest, NinetyNineClicksCloseWithNinetyNineVertices)
     for (int i = 1; i < 99; ++i)
         points.emplace_back(20 + 2 * i, i % 2 == 0 ? 30 : 150 + i % 7);
     const auto texts = Outline(points);
-    EXPECT_EQ(texts.second, S(wxString::Format("The area is %lld", DoubleArea(points) / 2)));
+    EXPECT_EQ(texts.second, Utf8(wxString::Format("The area is %lld", DoubleArea(points) / 2)));
     EXPECT_EQ(texts.first, "(216,30)") << "no distance reported";
     EXPECT_EQ(frame->areaindex, 0);
     EXPECT_TRUE(frame->bleftDown);
@@ -236,14 +236,14 @@ TEST_F(AreaToolTest, ClicksBeforeTheRepaintStopAtTheStoreCapacity)
         gui_test::SendMousePress(frame, wxEVT_RIGHT_DOWN, points.back());
     }
     EXPECT_EQ(frame->areaindex, 99);
-    EXPECT_EQ(Field(0), S(wxString::Format("(%d,%d)", points[99].x, points[99].y)));
+    EXPECT_EQ(Field(0), Utf8(wxString::Format("(%d,%d)", points[99].x, points[99].y)));
     const int dx = points[98].x - points[0].x, dy = points[98].y - points[0].y;
-    EXPECT_EQ(Field(1), S(wxString::Format("(%d,%d,%d)", points[98].x, points[98].y,
-                                           int(std::sqrt(double(dx * dx + dy * dy))))));
+    EXPECT_EQ(Field(1), Utf8(wxString::Format("(%d,%d,%d)", points[98].x, points[98].y,
+                                              int(std::sqrt(double(dx * dx + dy * dy))))));
     frame->Thaw();
     points.pop_back();
     GUI_WAIT_FOR(frame->areaindex == 0);
-    EXPECT_EQ(Field(1), S(wxString::Format("The area is %lld", DoubleArea(points) / 2)));
+    EXPECT_EQ(Field(1), Utf8(wxString::Format("The area is %lld", DoubleArea(points) / 2)));
 }
 
 TEST_F(AreaToolTest, ClickWithoutImageIsRefusedAndStoresNothing)

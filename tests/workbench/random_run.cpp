@@ -9,9 +9,9 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include "tests/support/main_window_fixture.h"
 #include "workbench/command_ids.h"
 #include "workbench/main_frame.h"
-#include "tests/support/main_window_fixture.h"
 
 namespace random_use {
 

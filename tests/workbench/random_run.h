@@ -17,8 +17,8 @@
 
 #include <wx/event.h>
 
-#include "tests/workbench/document_model.h"
 #include "tests/support/gui_test.h"
+#include "tests/workbench/document_model.h"
 #include "tests/workbench/random_use_checks.h"
 
 class MyFrame;

@@ -7,9 +7,9 @@
 #include <wx/slider.h>
 #include <wx/uiaction.h>
 
+#include "tests/support/main_window_fixture.h"
 #include "workbench/command_ids.h"
 #include "workbench/main_frame.h"
-#include "tests/support/main_window_fixture.h"
 #include "workbench/result_frame.h"
 #include "workbench/slider_frame.h"
 

@@ -4,12 +4,12 @@
 // screen. (The main window's picture: ../support/window_move_gui_test.cpp.)
 #include <vector>
 
-#include "workbench/command_ids.h"
-#include "tests/support/desktop_screen.h"
-#include "main_window/display.h"
 #include "imaging/image_processor.h"
-#include "workbench/main_frame.h"
+#include "main_window/display.h"
+#include "tests/support/desktop_screen.h"
 #include "tests/support/main_window_fixture.h"
+#include "workbench/command_ids.h"
+#include "workbench/main_frame.h"
 #include "workbench/result_frame.h"
 #include "workbench/slider_frame.h"
 
@@ -41,7 +41,8 @@ TEST_F(WorkbenchMoveTest, ThresholdPreviewStaysWholeOnAComposedScreen)
     ASSERT_NE(frame->slider, nullptr);
     gui_test::MoveSlider(frame->slider, 100);
     frame->sliderFrame->Hide();  // it would cover part of the picture
-    const wxImage preview = gui_test::Apply([](wxImage* image) { return Binary(image, 100); }, picture);
+    const wxImage preview =
+        gui_test::Apply([](wxImage* image) { return Binary(image, 100); }, picture);
     ScreenCheck check = gui_test::WaitUntilOnScreen(frame, preview, origin);
     EXPECT_TRUE(check.Exact()) << "before the move: " << check;
 
@@ -69,7 +70,7 @@ TEST_F(WorkbenchMoveTest, ResultWindowsAreWholeAfterAMove)
         shown->Show();
         shown->Raise();
         GUI_WAIT_FOR(shown->GetClientSize() == maps[i].GetSize());
-        const std::string name = gui_test::S(shown->GetTitle());
+        const std::string name = gui_test::Utf8(shown->GetTitle());
         ScreenCheck check = gui_test::WaitUntilOnScreen(shown, maps[i], wxPoint(0, 0));
         EXPECT_TRUE(check.Exact()) << name << " before the move: " << check;
 

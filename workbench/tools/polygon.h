@@ -25,7 +25,8 @@ constexpr int kMinBorderStart = 9999;
 double DistanceToFirst(int x, int y, int firstX, int firstY);
 
 template <class Point>
-double DistanceToFirst(const Point& vertex, const Point& first) {
+double DistanceToFirst(const Point& vertex, const Point& first)
+{
     return DistanceToFirst(vertex.x, vertex.y, first.x, first.y);
 }
 
@@ -79,11 +80,14 @@ int TruncateArea(float area);
 }  // namespace detail
 
 template <class Point>
-int PolygonArea(const Point* vertices, int count) {
-    if (count <= 0) return 0;
+int PolygonArea(const Point* vertices, int count)
+{
+    if (count <= 0)
+        return 0;
     std::int64_t minborder = kMinBorderStart;
     for (int i = 0; i < count; ++i)
-        if (vertices[i].x < minborder) minborder = vertices[i].x;
+        if (vertices[i].x < minborder)
+            minborder = vertices[i].x;
 
     float farea = 0.0f;
     for (int i = 0; i < count; ++i) {
