@@ -18,8 +18,8 @@
 #include "imaging/allocator_tuning.h"
 #include "imaging/image_processor.h"
 #include "main_window/free_memory.h"
-#include "main_window/memory_budget.h"
 #include "main_window/messages.h"
+#include "memory/memory_budget.h"
 
 namespace main_window {
 namespace {
@@ -185,8 +185,8 @@ void FreeDocument(wxImage*& pImage, wxImage*& masterImage)
 
 bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
 {
-    wxFileDialog* dialog = new wxFileDialog(nullptr, "Choose a file to load ...", "", "",
-                                            kOpenFileWildcard, wxFD_OPEN);
+    wxFileDialog* dialog =
+        new wxFileDialog(nullptr, kOpenDialogTitle, "", "", kOpenFileWildcard, wxFD_OPEN);
     const bool chosen = dialog->ShowModal() == wxID_OK;
     if (chosen) {
         const wxString path = dialog->GetPath();
@@ -218,8 +218,8 @@ bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
         // take their memory from the same free block.
         if (masterImage != nullptr) {
             constexpr std::size_t kRepaintRoom = std::size_t{64} << 20;
-            const std::size_t bytes = 3 * static_cast<std::size_t>(masterImage->GetWidth()) *
-                                          static_cast<std::size_t>(masterImage->GetHeight()) +
+            const std::size_t bytes = static_cast<std::size_t>(memory_budget::FilterBytes(
+                                          masterImage->GetWidth(), masterImage->GetHeight())) +
                                       kRepaintRoom;
             // Only memory the machine can spare now: it is held until a
             // command takes it.

@@ -37,6 +37,9 @@ void FreeDocument(wxImage*& pImage, wxImage*& masterImage);
 // comes as decoded. Throws std::bad_alloc when the turn cannot get memory.
 wxImage* ReadImageFile(const wxString& path);
 
+// The open dialog's title: the end-to-end benchmark finds the chooser by it.
+inline constexpr char kOpenDialogTitle[] = "Choose a file to load ...";
+
 // The open dialog's filters: first (the default) TIFF, GIF and JPEG by their
 // short and long extensions in any letter case, spelt out letter by letter since
 // GTK matches patterns case-sensitively; then every file, for the other formats
@@ -46,9 +49,9 @@ inline constexpr char kOpenFileWildcard[] =
     "*.[tT][iI][fF];*.[tT][iI][fF][fF];*.[gG][iI][fF];*.[jJ][pP][gG];*.[jJ][pP][eE][gG]|"
     "All files|*";
 
-// File -> Open: the open dialog (no parent, filtered by kOpenFileWildcard),
-// then the read, with the format taken from the file's content
-// (ReadImageFile). Only the program's message box reports a failure.
+// File -> Open: the open dialog (kOpenDialogTitle, no parent, filtered by
+// kOpenFileWildcard), then the read, with the format taken from the file's
+// content (ReadImageFile). Only the program's message box reports a failure.
 // Opened: masterImage == pImage == the file's image, title = path, repaint
 // asked. Failed: pImage none, masterImage and title kept, ShowFailedToOpen's
 // box shown. False when the dialog was not ended with OK: nothing changed.

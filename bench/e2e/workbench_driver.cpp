@@ -9,13 +9,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "main_window/document.h"
 #include "main_window/startup.h"
 #include "resources/toolbar_pictures.h"
 
 namespace e2e {
 namespace {
-
-const char* const kChooserTitle = "Choose a file to load ...";
 
 // What each process used and waited for over a second, to tell which one would not rest.
 std::string ActivityOf(const std::vector<pid_t>& pids)
@@ -101,7 +100,7 @@ Clock::time_point Workbench::Command(const std::string& key,
 XWindow Workbench::StartOpen(const std::string& path)
 {
     Command("o", {"Control_L"});
-    const XWindow chooser = screen_.WaitForWindow(kChooserTitle);
+    const XWindow chooser = screen_.WaitForWindow(main_window::kOpenDialogTitle);
     Focus(chooser);
     screen_.TypeText(path);
     Settle();
