@@ -1,11 +1,9 @@
-# Installs the programs' desktop integration (menu entries, the hicolor icon,
-# the AppStream metadata), their manual pages and the package's copyright and
-# changelog, and describes the Debian package. The programs' own install rules
-# sit with their targets (workbench/, starter/).
+# How the programs are installed (install_program_as) and the Debian package
+# that cpack makes of the install. The install rules sit with what they
+# install: the programs in workbench/ and starter/, the menu entries and the
+# icon in resources/, the manual pages, AppStream metadata, copyright and
+# changelog in packaging/.
 include(GNUInstallDirs)
-
-set(_resources ${CMAKE_CURRENT_LIST_DIR}/../resources)
-set(_packaging ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 
 # install_program_as(target name): installs a program target's binary (run
 # path dropped, stripped where the install strips) as bin/<name>. The programs
@@ -22,40 +20,6 @@ function(install_program_as target name)
       \"${bin}/${name}\" COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 endfunction()
-
-install(FILES ${_resources}/vistaro-workbench.desktop ${_resources}/vistaro-starter.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# resources/icons/ is laid out like the theme: <size>x<size>/apps/<name>.png.
-install(DIRECTORY ${_resources}/icons/
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
-  FILES_MATCHING PATTERN "*.png")
-install(FILES ${_packaging}/com.example.vistaro.workbench.metainfo.xml
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
-# Manual pages and the changelog go in compressed as Debian wants them: gzip
-# at its best, with no name or time stamp, so the bytes depend on the text only.
-set(_package_doc ${CMAKE_INSTALL_DATADIR}/doc/vistaro-workbench)
-set(_gzipped)
-foreach(source vistaro-workbench.1 vistaro-starter.1 changelog)
-  set(gz ${CMAKE_BINARY_DIR}/packaging/${source}.gz)
-  add_custom_command(OUTPUT ${gz}
-    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${_packaging}/${source} ${gz}
-    DEPENDS ${_packaging}/${source}
-    VERBATIM)
-  list(APPEND _gzipped ${gz})
-endforeach()
-add_custom_target(packaging_docs ALL DEPENDS ${_gzipped})
-install(FILES ${CMAKE_BINARY_DIR}/packaging/vistaro-workbench.1.gz
-  ${CMAKE_BINARY_DIR}/packaging/vistaro-starter.1.gz
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${_packaging}/copyright
-  DESTINATION ${_package_doc})
-install(FILES ${_packaging}/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vistaro-workbench)
-
-# The AppStream screenshot: the real workbench with a picture opened, taken
-# by scripts/package.sh under Xvfb. Not built by default: it needs a display.
-add_subdirectory(${_packaging}/screenshot ${CMAKE_BINARY_DIR}/packaging/screenshot)
 
 set(CPACK_PACKAGE_NAME vistaro-workbench)
 set(CPACK_PACKAGE_VENDOR "Vistaro")
