@@ -55,3 +55,28 @@ function(add_gui_test_on_desktops name target)
     COMMAND xvfb-run -a -s "${GUI_TEST_XVFB_ARGS}" ${on_desktop} composited $<TARGET_FILE:${target}>)
   set_gui_test_properties(${name}_composited_scale2 ${GUI_TEST_ENVIRONMENT} GDK_SCALE=2)
 endfunction()
+
+# Every test program that needs no display, built together by the window-free
+# build preset (cmake --build --preset window-free).
+add_custom_target(window_free_tests)
+
+# add_window_free_test(target [TEST_PREFIX prefix]): registers a GoogleTest
+# program that needs no display with CTest, a test for each of its tests, and
+# makes it part of window_free_tests.
+function(add_window_free_test target)
+  gtest_discover_tests(${target} ${ARGN} DISCOVERY_TIMEOUT 60)
+  add_dependencies(window_free_tests ${target})
+endfunction()
+
+# write_made_up_meminfo(file memFree memAvailable buffers cached): a 6.1
+# kernel's /proc/meminfo (tests/support/meminfo_6.1.in) with these four
+# figures in kB, right-aligned as the kernel writes them.
+function(write_made_up_meminfo file memFree memAvailable buffers cached)
+  foreach(field memFree memAvailable buffers cached)
+    string(LENGTH "${${field}}" digits)
+    math(EXPR blanks "8 - ${digits}")
+    string(REPEAT " " ${blanks} pad)
+    set(${field} "${pad}${${field}}")
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/tests/support/meminfo_6.1.in "${file}" @ONLY)
+endfunction()

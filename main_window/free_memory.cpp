@@ -1,7 +1,7 @@
 #include "main_window/free_memory.h"
 
-#include "main_window/available_memory.h"
-#include "main_window/memory_budget.h"
+#include "memory/available_memory.h"
+#include "memory/memory_budget.h"
 
 namespace main_window {
 namespace {

@@ -8,9 +8,9 @@
 #include "main_window/document.h"
 #include "main_window/frame_parts.h"
 #include "main_window/free_memory.h"
-#include "main_window/memory_budget.h"
 #include "main_window/messages.h"
 #include "main_window/shared_command_ids.h"
+#include "memory/memory_budget.h"
 
 // The starter's static event table, in its fixed order.
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)

@@ -7,8 +7,8 @@
 
 #include "imaging/image_processor.h"
 #include "main_window/free_memory.h"
-#include "main_window/memory_budget.h"
 #include "main_window/messages.h"
+#include "memory/memory_budget.h"
 #include "workbench/command_ids.h"
 #include "workbench/main_frame.h"
 #include "workbench/slider_frame.h"

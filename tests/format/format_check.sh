@@ -17,7 +17,10 @@ if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 fi
 files=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
 unformatted=()
+checked=0
 for f in $files; do
+  [[ -f $f ]] || continue  # deleted, not yet committed
+  checked=$((checked + 1))
   if ! "$clang_format" --dry-run -Werror "$f" >/dev/null 2>&1; then
     unformatted+=("$f")
   fi
@@ -27,4 +30,4 @@ if [[ ${#unformatted[@]} -ne 0 ]]; then
   printf '  %s\n' "${unformatted[@]}"
   exit 1
 fi
-echo "$(wc -w <<<"$files") files laid out as .clang-format says"
+echo "$checked files laid out as .clang-format says"

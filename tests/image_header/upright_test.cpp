@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "image_header/upright.h"
-#include "main_window/memory_budget.h"
+#include "memory/memory_budget.h"
 
 namespace {
 

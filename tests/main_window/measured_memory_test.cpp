@@ -25,7 +25,7 @@
 #include "imaging/image_processor.h"
 #include "main_window/document.h"
 #include "main_window/free_memory.h"
-#include "main_window/memory_budget.h"
+#include "memory/memory_budget.h"
 #include "tests/main_window/allocation_count.h"
 #include "tests/support/exif_bytes.h"
 #include "workbench/tools/edge_maps.h"

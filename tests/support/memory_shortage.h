@@ -13,7 +13,7 @@
 
 #include "main_window/display.h"
 #include "main_window/free_memory.h"
-#include "main_window/memory_budget.h"
+#include "memory/memory_budget.h"
 #include "tests/support/address_limit.h"
 #include "tests/support/main_window_fixture.h"
 

@@ -11,10 +11,10 @@
 
 #include <wx/statusbr.h>
 
-#include "main_window/available_memory.h"
 #include "main_window/display.h"
 #include "main_window/free_memory.h"
-#include "main_window/memory_budget.h"
+#include "memory/available_memory.h"
+#include "memory/memory_budget.h"
 #include "tests/support/main_window_fixture.h"
 #include "workbench/command_ids.h"
 #include "workbench/main_frame.h"

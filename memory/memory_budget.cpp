@@ -1,4 +1,4 @@
-#include "main_window/memory_budget.h"
+#include "memory/memory_budget.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image_header/image_header.h"
-#include "main_window/memory_budget.h"
+#include "memory/memory_budget.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main_window/available_memory.h"
+#include "memory/available_memory.h"
 
 #include <sys/resource.h>
 

@@ -3,13 +3,15 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "main_window/available_memory.h"
+#include "memory/available_memory.h"
 #include "tests/support/address_limit.h"
 
 namespace {
@@ -30,61 +32,18 @@ FileReader ReaderOf(const Files& files)
 }
 
 // A 6.1 kernel's, on a desktop whose page cache fills the memory: MemFree
-// 200 MB, MemAvailable 20 GB.
-constexpr char kRecentMeminfo[] = R"(MemTotal:       32767340 kB
-MemFree:          204800 kB
-MemAvailable:   20971520 kB
-Buffers:          812344 kB
-Cached:         19422608 kB
-SwapCached:         1284 kB
-Active:          9188420 kB
-Inactive:       20391216 kB
-Active(anon):    8301116 kB
-Inactive(anon):  1183232 kB
-Active(file):     887304 kB
-Inactive(file): 19207984 kB
-Unevictable:      196812 kB
-Mlocked:             128 kB
-SwapTotal:       2097148 kB
-SwapFree:        2071548 kB
-Zswap:                 0 kB
-Zswapped:              0 kB
-Dirty:              1876 kB
-Writeback:             0 kB
-AnonPages:       9440064 kB
-Mapped:          1286412 kB
-Shmem:            242668 kB
-KReclaimable:     786708 kB
-Slab:            1104632 kB
-SReclaimable:     786708 kB
-SUnreclaim:       317924 kB
-KernelStack:       27680 kB
-PageTables:        83320 kB
-NFS_Unstable:          0 kB
-Bounce:                0 kB
-WritebackTmp:          0 kB
-CommitLimit:    18480816 kB
-Committed_AS:   21663412 kB
-VmallocTotal:   34359738367 kB
-VmallocUsed:       85764 kB
-VmallocChunk:          0 kB
-Percpu:             9824 kB
-HardwareCorrupted:     0 kB
-AnonHugePages:         0 kB
-ShmemHugePages:        0 kB
-ShmemPmdMapped:        0 kB
-FileHugePages:         0 kB
-FilePmdMapped:         0 kB
-HugePages_Total:       0
-HugePages_Free:        0
-HugePages_Rsvd:        0
-HugePages_Surp:        0
-Hugepagesize:       2048 kB
-Hugetlb:               0 kB
-DirectMap4k:      609596 kB
-DirectMap2M:    16119808 kB
-DirectMap1G:    17825792 kB
-)";
+// 200 MB, MemAvailable 20 GB (the file the workbench's tests of such a
+// machine bind over /proc/meminfo).
+const std::string& RecentMeminfo()
+{
+    static const std::string text = [] {
+        std::ifstream file(PAGE_CACHE_FULL_MEMINFO);
+        std::ostringstream content;
+        content << file.rdbuf();
+        return content.str();
+    }();
+    return text;
+}
 
 // A 2.6.32 kernel's: no MemAvailable.
 constexpr char kOldMeminfo[] = R"(MemTotal:        3924936 kB
@@ -133,7 +92,8 @@ DirectMap2M:     4186112 kB
 
 TEST(AvailableMemory, MeminfoGivesMemAvailableOrWhatOldKernelsCanFree)
 {
-    const std::string recent = kRecentMeminfo, old = kOldMeminfo;
+    const std::string recent = RecentMeminfo(), old = kOldMeminfo;
+    ASSERT_NE(recent.find("MemAvailable:   20971520 kB\n"), std::string::npos);
     const struct {
         const char* name;
         std::string text;
@@ -330,9 +290,9 @@ TEST(AvailableMemory, TheSmallestKnownFigureWins)
                               {"/sys/fs/cgroup/memory.max", "2147483648\n"},
                               {"/sys/fs/cgroup/memory.current", "0\n"}};
     Files all = cgroup2GiB;
-    all["/proc/meminfo"] = kRecentMeminfo;
+    all["/proc/meminfo"] = RecentMeminfo();
     all["/proc/self/status"] = kStatus;
-    const Files memOnly = {{"/proc/meminfo", kRecentMeminfo}, {"/proc/self/status", kStatus}};
+    const Files memOnly = {{"/proc/meminfo", RecentMeminfo()}, {"/proc/self/status", kStatus}};
     const Files none;
     const struct {
         const char* name;
