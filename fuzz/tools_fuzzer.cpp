@@ -1,5 +1,5 @@
 // The window-free logic of the mouse tools on arbitrary input, checked
-// against the plain models of tests/tools/reference.* and the tools' rules.
+// against the plain models of tests/tools/tools_reference.* and the tools' rules.
 // Byte 0 picks the tool:
 //   0 edge walk:  width, height (0..48 each), start x, start y (signed bytes),
 //                 then the gray values, repeated to fill the picture;
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/tools/reference.h"
+#include "tests/tools/tools_reference.h"
 #include "workbench/tools/edge_maps.h"
 #include "workbench/tools/edge_walk.h"
 #include "workbench/tools/polygon.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/imaging/image_test_util.h"
-#include "tests/imaging/reference.h"
+#include "tests/imaging/imaging_reference.h"
 
 using reference::Rgb;
 using testutil::SameImage;

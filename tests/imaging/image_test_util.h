@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/imaging/reference.h"
+#include "tests/imaging/imaging_reference.h"
 
 namespace testutil {
 

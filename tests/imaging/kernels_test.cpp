@@ -12,7 +12,7 @@
 
 #include "imaging/image_processor.h"
 #include "tests/imaging/image_test_util.h"
-#include "tests/imaging/reference.h"
+#include "tests/imaging/imaging_reference.h"
 
 using kernels::Filter3x3;
 using reference::Rgb;

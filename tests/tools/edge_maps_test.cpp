@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/tools/reference.h"
+#include "tests/tools/tools_reference.h"
 
 namespace {
 

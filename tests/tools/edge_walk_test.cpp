@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/tools/reference.h"
+#include "tests/tools/tools_reference.h"
 
 using edge_walk::Pixel;
 

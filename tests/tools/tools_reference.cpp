@@ -1,4 +1,4 @@
-#include "tests/tools/reference.h"
+#include "tests/tools/tools_reference.h"
 
 #include <algorithm>
 #include <cmath>

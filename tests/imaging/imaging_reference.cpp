@@ -1,4 +1,4 @@
-#include "tests/imaging/reference.h"
+#include "tests/imaging/imaging_reference.h"
 
 #include <algorithm>
 #include <cstdlib>
