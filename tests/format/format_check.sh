@@ -5,6 +5,10 @@
 set -euo pipefail
 clang_format=$1
 cd "$2"
+if ! command -v "$clang_format" >/dev/null; then
+  echo "no $clang_format: the layout is not judged"
+  exit 77
+fi
 # Another release lays some constructs out differently.
 version=$("$clang_format" --version | grep -oE 'version [0-9]+' | cut -d' ' -f2)
 if [[ $version != 14 ]]; then
