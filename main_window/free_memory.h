@@ -20,8 +20,8 @@ bool MemoryFor(std::int64_t needed);
 
 // A command's work, run only if `needed` bytes (its memory_budget estimate)
 // fit in what the machine can give now. Refused, or when an allocation fails
-// on the way (std::bad_alloc), refused() runs and then the "Not enough memory
-// for this image!" box shows, owned by owner: every command refuses this one
+// on the way (std::bad_alloc), refused() runs and then ShowNotEnoughMemory's
+// box shows, owned by owner: every command refuses this one
 // way (File -> Open fails as an unreadable file does instead). The work stores
 // nothing until nothing can fail, so a refusal leaves everything as it was.
 // Returns whether the work ran to its end.

@@ -8,14 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/sanitizer_build.h"
+
 // A 12-megapixel RGB picture must come from the heap (not a fresh mapping) and
 // its memory must stay with the process after free, so the next picture of
 // the same size reuses pages that are already mapped.
 TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
-#endif
+    if (test_build::kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
     ASSERT_TRUE(TuneAllocatorForImages());
     constexpr std::size_t kPicture = 3u * 4000 * 3000;
 
@@ -54,9 +55,8 @@ long ResidentBytes()
 // freed pictures between filter commands.
 TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
-#endif
+    if (test_build::kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
     ASSERT_TRUE(TuneAllocatorForImages());
     constexpr std::size_t kPicture = 3u * 4000 * 3000;
     void* picture = std::malloc(kPicture);

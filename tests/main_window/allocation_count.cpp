@@ -9,36 +9,36 @@
 namespace allocation_count {
 namespace {
 
-std::atomic<bool> g_counting{false};
-std::atomic<std::int64_t> g_held{0}, g_peak{0}, g_total{0};
+std::atomic<bool> counting{false};
+std::atomic<std::int64_t> heldBytes{0}, peakBytes{0}, totalBytes{0};
 
 // The hooks must not allocate: large sizes wait here until Stop().
 constexpr std::size_t kLarge = 4096;
 constexpr int kListed = 64;
-std::int64_t g_large[kListed];
-std::atomic<int> g_largeCount{0};
+std::int64_t largeSizes[kListed];
+std::atomic<int> largeCount{0};
 
 }  // namespace
 
 void Start()
 {
-    g_held = 0;
-    g_peak = 0;
-    g_total = 0;
-    g_largeCount = 0;
-    g_counting = true;
+    heldBytes = 0;
+    peakBytes = 0;
+    totalBytes = 0;
+    largeCount = 0;
+    counting = true;
 }
 
 Figures Stop()
 {
-    g_counting = false;
+    counting = false;
     Figures figures;
-    figures.peak = g_peak;
-    figures.total = g_total;
-    const int listed = g_largeCount < kListed ? g_largeCount.load() : kListed;
+    figures.peak = peakBytes;
+    figures.total = totalBytes;
+    const int listed = largeCount < kListed ? largeCount.load() : kListed;
     for (int i = 0; i < listed; ++i)
-        figures.large += (i == 0 ? "" : " ") + std::to_string(g_large[i]);
-    if (g_largeCount > kListed)
+        figures.large += (i == 0 ? "" : " ") + std::to_string(largeSizes[i]);
+    if (largeCount > kListed)
         figures.large += " ...";
     return figures;
 }
@@ -64,25 +64,25 @@ namespace {
 // Held bytes go by the block's usable size, which free() can know too.
 void Took(void* block, std::size_t asked)
 {
-    if (block == nullptr || !g_counting.load(std::memory_order_relaxed))
+    if (block == nullptr || !counting.load(std::memory_order_relaxed))
         return;
     const auto usable = static_cast<std::int64_t>(malloc_usable_size(block));
-    const std::int64_t held = g_held.fetch_add(usable) + usable;
-    std::int64_t peak = g_peak.load();
-    while (held > peak && !g_peak.compare_exchange_weak(peak, held)) {
+    const std::int64_t held = heldBytes.fetch_add(usable) + usable;
+    std::int64_t peak = peakBytes.load();
+    while (held > peak && !peakBytes.compare_exchange_weak(peak, held)) {
     }
-    g_total.fetch_add(static_cast<std::int64_t>(asked));
+    totalBytes.fetch_add(static_cast<std::int64_t>(asked));
     if (asked >= kLarge) {
-        const int at = g_largeCount.fetch_add(1);
+        const int at = largeCount.fetch_add(1);
         if (at < kListed)
-            g_large[at] = static_cast<std::int64_t>(asked);
+            largeSizes[at] = static_cast<std::int64_t>(asked);
     }
 }
 
 void Released(std::size_t usable)
 {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_held.fetch_sub(static_cast<std::int64_t>(usable));
+    if (counting.load(std::memory_order_relaxed))
+        heldBytes.fetch_sub(static_cast<std::int64_t>(usable));
 }
 
 void Gave(void* block)

@@ -9,13 +9,11 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/sanitizer_build.h"
+
 namespace allocation_count {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCounts = false;
-#else
-constexpr bool kCounts = true;
-#endif
+constexpr bool kCounts = !test_build::kAddressSanitizer;
 
 struct Figures {
     std::int64_t peak = 0;   // most bytes held at once beyond what was held before

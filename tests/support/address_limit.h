@@ -10,13 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/sanitizer_build.h"
+
 namespace test_memory {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressLimitsWork = false;
-#else
-constexpr bool kAddressLimitsWork = true;
-#endif
+constexpr bool kAddressLimitsWork = !test_build::kAddressSanitizer;
 constexpr const char* kNoLimitsReason =
     "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot be used";
 
