@@ -11,7 +11,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev weston
   libegl-mesa0 libgl1-mesa-dri
-  openbox xcompmgr
+  openbox xcompmgr mutter kwin-x11 dbus
   lintian appstream devscripts python3-debian
   clang-format git
 )

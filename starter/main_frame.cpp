@@ -74,8 +74,10 @@ void MyFrame::OnAbout(wxCommandEvent&)
 
 void MyFrame::OnLoad(wxCommandEvent&)
 {
-    if (main_window::LoadDocument(this, pImage, masterImage))
+    if (main_window::LoadDocument(this, pImage, masterImage)) {
         shownBitmap_.Invalidate();
+        view_.ShowTopLeft();
+    }
 }
 
 void MyFrame::OnToGray(wxCommandEvent&)
@@ -89,16 +91,18 @@ void MyFrame::OnToGray(wxCommandEvent&)
 
 void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    drawnArea_.Refresh(eraseBackground, rect);
+    view_.Refresh(eraseBackground, rect);
 }
 
 void MyFrame::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
-    if (pImage == nullptr)
+    if (pImage == nullptr) {
+        view_.ShowNoArea();
         event.Skip();
-    else
-        main_window::ShowImage(this, dc, *pImage, shownBitmap_);
+    } else {
+        main_window::ShowImage(view_, dc, *pImage, shownBitmap_);
+    }
 }
 
 void MyFrame::OnFilter(wxCommandEvent& event)

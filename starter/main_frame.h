@@ -19,7 +19,7 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Repaints only what can be seen of the client area (main_window::DrawnArea).
+    // Repaints what the view shows (main_window::ScrolledView).
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Handles ID_LOWPASS and ID_UNDO.
     void OnFilter(wxCommandEvent& event);
@@ -34,7 +34,7 @@ private:
 
     main_window::BitmapCache shownBitmap_;
     // Last, so it is the first to go: it leaves the window's handler stack.
-    main_window::DrawnArea drawnArea_{this};
+    main_window::ScrolledView view_{this};
 
     wxDECLARE_EVENT_TABLE();
 };

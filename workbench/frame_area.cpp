@@ -40,8 +40,8 @@ void MyFrame::OnRButton(wxMouseEvent& event)
     if (areaindex >= polygon::kPointCapacity)
         return;  // the store never grows; the repaint on its way closes the polygon
 
-    // On wxGTK mouse positions and drawing coordinates share one origin below
-    // the toolbar, so a vertex is stored where it was clicked.
+    // Mouse positions and drawing share the area's coordinates (the view
+    // moves both), so a vertex is stored where it was clicked.
     const wxPoint stored = click;
     areaborder[areaindex] = stored;
     if (areaindex > 0)
@@ -71,8 +71,7 @@ void MyFrame::PaintPolygon(wxPaintDC& dc)
     DrawnOutline& outline = drawnOutline_;
     outline.points.resize(areaindex);
     for (int i = 0; i < areaindex; ++i)
-        outline.points[i] =
-            wxPoint(dc.LogicalToDeviceX(areaborder[i].x), dc.LogicalToDeviceY(areaborder[i].y));
+        outline.points[i] = areaborder[i];
     switch (polygon::OutlinePenFor(bRed, bGreen, bCyan)) {
     case polygon::OutlinePen::Red: outline.pen = wxRED_PEN; break;
     case polygon::OutlinePen::Green: outline.pen = wxGREEN_PEN; break;

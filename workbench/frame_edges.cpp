@@ -36,7 +36,7 @@ void MyFrame::OnLButton(wxMouseEvent& event)
         main_window::ShowNotLoaded(this);
         return;
     }
-    // On wxGTK mouse positions and drawing coordinates share one origin.
+    // The view hands on mouse positions in area coordinates, where the picture is drawn.
     const wxPoint click = event.GetPosition();
 
     // The walk starts at the image pixel under the pointer and each path pixel
@@ -73,20 +73,20 @@ void MyFrame::OnLButton(wxMouseEvent& event)
     // The paths pile up over what is on screen until a repaint for any other
     // cause; only the new path's own pixels are repainted.
     followerPath_.insert(followerPath_.end(), drawn.begin(), drawn.end());
-    drawnArea_.RefreshAsShown(pixels);
+    view_.RefreshAsShown(pixels);
 }
 
 void MyFrame::PaintAsShown(wxPaintDC& dc)
 {
     if (pImage != nullptr) {
         if (previewOnScreen_ && bImage != nullptr)
-            main_window::ShowImageOnce(this, dc, *bImage);
+            main_window::ShowImageOnce(view_, dc, *bImage);
         else
-            main_window::ShowImage(this, dc, *pImage, shownBitmap_);
+            main_window::ShowImage(view_, dc, *pImage, shownBitmap_);
     }
     DrawOutline(dc, drawnOutline_);
 
-    const wxRect paint = main_window::PaintRect(this, main_window::VisibleClientRect(this));
+    const wxRect paint = view_.PaintRect();
     dc.SetPen(*wxRED_PEN);
     for (const wxPoint& at : followerPath_)
         if (paint.Contains(at))

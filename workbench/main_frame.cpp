@@ -37,6 +37,9 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_RIGHT_DOWN(MyFrame::OnRButton)
     EVT_LEFT_DOWN(MyFrame::OnLButton)
     EVT_MENU(ID_AREA_CALCULATION, MyFrame::OnAreaCalculation)
+    // A quick second click arrives as a double-click: it counts as a click.
+    EVT_RIGHT_DCLICK(MyFrame::OnRButton)
+    EVT_LEFT_DCLICK(MyFrame::OnLButton)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -145,8 +148,10 @@ void MyFrame::OnAbout(wxCommandEvent&)
 
 void MyFrame::OnLoad(wxCommandEvent&)
 {
-    if (main_window::LoadDocument(this, pImage, masterImage))
+    if (main_window::LoadDocument(this, pImage, masterImage)) {
         shownBitmap_.Invalidate();
+        view_.ShowTopLeft();
+    }
 }
 
 void MyFrame::OnToGray(wxCommandEvent&)
@@ -160,7 +165,7 @@ void MyFrame::OnToGray(wxCommandEvent&)
 
 void MyFrame::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    fullRepaintPending_ = drawnArea_.Refresh(eraseBackground, rect) || fullRepaintPending_;
+    fullRepaintPending_ = view_.Refresh(eraseBackground, rect) || fullRepaintPending_;
 }
 
 void MyFrame::NoteClientSizeAsked(const wxSize& size)
@@ -178,7 +183,7 @@ void MyFrame::OnPaint(wxPaintEvent& event)
     // A repaint that only puts back what was shown (a follower path's pixels,
     // parts a move brought into view) starts nothing; any other cause (an
     // expose merged in) repaints in full.
-    if (drawnArea_.PaintsAsShown()) {
+    if (view_.PaintsAsShown()) {
         wxPaintDC dc(this);
         PaintAsShown(dc);
         return;
@@ -190,16 +195,17 @@ void MyFrame::OnPaint(wxPaintEvent& event)
     previewOnScreen_ = false;
     const wxImage* shown = nullptr;
     if (pImage == nullptr) {
+        view_.ShowNoArea();
         event.Skip();
     } else if (bBin && bImage != nullptr) {
         // One-shot threshold preview: drawn once, never cached.
         shown = bImage;
-        main_window::ShowImageOnce(this, dc, *bImage);
+        main_window::ShowImageOnce(view_, dc, *bImage);
         bBin = false;
         previewOnScreen_ = true;
     } else {
         shown = pImage;
-        main_window::ShowImage(this, dc, *pImage, shownBitmap_);
+        main_window::ShowImage(view_, dc, *pImage, shownBitmap_);
     }
     if (shown != nullptr)
         NoteClientSizeAsked(main_window::DisplayClientSize(shown->GetWidth(), shown->GetHeight()));

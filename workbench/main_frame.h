@@ -37,8 +37,9 @@ public:
     void OnLoad(wxCommandEvent& event);
     void OnToGray(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Repaints only what can be seen of the client area (see main_window::DrawnArea);
-    // a repaint asked for here also removes the edge follower's paths.
+    // Repaints what the view shows of rect (area coordinates, see
+    // main_window::ScrolledView); a repaint asked for here also removes the
+    // edge follower's paths.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // frame_filters.cpp
     void OnFilter(wxCommandEvent& event);
@@ -100,7 +101,7 @@ private:
     // The outline the last full repaint drew, so that a repaint that only adds
     // follower paths puts it back where the paths' area is redrawn.
     struct DrawnOutline {
-        std::vector<wxPoint> points;  // device coordinates
+        std::vector<wxPoint> points;  // area coordinates
         const wxPen* pen = nullptr;   // null: the paint context's default pen
         bool closed = false;
     };
@@ -109,7 +110,7 @@ private:
     // What the last full repaint drew (picture or threshold preview, polygon
     // outline) and the edge follower's paths since (frame_edges.cpp): a paint
     // that only puts back what was shown, for a new path's pixels or parts
-    // a move brought into view.
+    // a scroll brought into view.
     void PaintAsShown(wxPaintDC& dc);
     // The edge tracer refused for want of memory: its mode and menu mark off.
     void SwitchOffRefusedTracer();
@@ -123,13 +124,13 @@ private:
 
     DrawnOutline drawnOutline_;
     bool previewOnScreen_ = false;       // the last full repaint drew bImage
-    std::vector<wxPoint> followerPath_;  // drawing coordinates
+    std::vector<wxPoint> followerPath_;  // area coordinates
     bool fullRepaintPending_ = false;    // asked for (Refresh, a new client size), not yet painted
     wxSize clientSizeAsked_;             // by the last repaint that showed an image
     void NoteClientSizeAsked(const wxSize& size);
 
     // Last, so it is the first to go: it leaves the window's handler stack.
-    main_window::DrawnArea drawnArea_{this};
+    main_window::ScrolledView view_{this};
 
     wxDECLARE_EVENT_TABLE();
 };

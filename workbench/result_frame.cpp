@@ -60,11 +60,9 @@ void YMFrame::OnYMAbout(wxCommandEvent&)
 void YMFrame::OnYMPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (!YMpImage)
+    if (!YMpImage) {
+        view_.ShowNoArea();
         return;
-    const wxSize size(YMpImage->GetWidth(), YMpImage->GetHeight());
-    if (GetClientSize() != size)
-        SetClientSize(size);
-    bitmap_.Draw(dc, *YMpImage, wxPoint(0, 0), main_window::FirstShownRect(this),
-                 main_window::PaintRect(this, main_window::VisibleClientRect(this)));
+    }
+    main_window::ShowImageAsArea(view_, dc, *YMpImage, bitmap_);
 }

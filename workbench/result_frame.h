@@ -24,9 +24,9 @@ public:
     wxImage* YMpImage;  // owned
 
 private:
-    main_window::BitmapCache bitmap_;  // screen bitmap of what is visible of YMpImage
+    main_window::BitmapCache bitmap_;  // screen bitmap of what the view shows of YMpImage
     // Last, so it is the first to go: it leaves the window's handler stack.
-    main_window::DrawnArea drawnArea_{this};
+    main_window::ScrolledView view_{this};
 
     wxDECLARE_EVENT_TABLE();
 };

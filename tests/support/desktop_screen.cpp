@@ -132,6 +132,13 @@ bool MoveWindowBy(wxTopLevelWindow* window, int dx, int dy)
     });
 }
 
+bool FocusWindow(wxTopLevelWindow* window)
+{
+    window->Raise();
+    gdk_window_focus(gtk_widget_get_window(window->GetHandle()), GDK_CURRENT_TIME);
+    return WaitFor([&] { return window->IsActive(); });
+}
+
 std::string DesktopUnderTest()
 {
     const char* desktop = std::getenv("DESKTOP_UNDER_TEST");

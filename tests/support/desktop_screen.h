@@ -37,6 +37,11 @@ ScreenCheck WaitUntilOnScreen(wxWindow* window, const wxImage& picture, const wx
 // the client area arrive there. Returns whether it did.
 bool MoveWindowBy(wxTopLevelWindow* window, int dx, int dy);
 
+// Gives window the keyboard focus through the X server, as a window manager
+// does when the user clicks it (without one, keys go nowhere), and waits
+// until the toolkit has seen it.
+bool FocusWindow(wxTopLevelWindow* window);
+
 // The desktop the test was started under (DESKTOP_UNDER_TEST: "bare",
 // "openbox" or "composited"; bare when unset), and whether the screen shows
 // it: a window manager running, a compositing manager composing the screen.

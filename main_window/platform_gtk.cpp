@@ -1,0 +1,97 @@
+#include "main_window/platform.h"
+
+#include <wx/defs.h>
+#include <wx/region.h>
+#include <wx/window.h>
+
+#include <gtk/gtk.h>
+
+namespace main_window {
+
+void InvalidateRegion(wxWindow* window, const wxRegion& region)
+{
+    GdkWindow* drawing = window->GTKGetDrawingWindow();
+    if (drawing != nullptr && !region.IsEmpty())
+        gdk_window_invalidate_region(drawing, region.GetRegion(), TRUE);
+}
+
+}  // namespace main_window
+
+namespace main_window {
+namespace {
+
+struct KeyWatch {
+    KeyHandler handler;
+    void* data;
+};
+
+int WxKeyOf(guint keyval)
+{
+    switch (keyval) {
+    case GDK_KEY_Up: return WXK_UP;
+    case GDK_KEY_KP_Up: return WXK_NUMPAD_UP;
+    case GDK_KEY_Down: return WXK_DOWN;
+    case GDK_KEY_KP_Down: return WXK_NUMPAD_DOWN;
+    case GDK_KEY_Left: return WXK_LEFT;
+    case GDK_KEY_KP_Left: return WXK_NUMPAD_LEFT;
+    case GDK_KEY_Right: return WXK_RIGHT;
+    case GDK_KEY_KP_Right: return WXK_NUMPAD_RIGHT;
+    case GDK_KEY_Page_Up: return WXK_PAGEUP;
+    case GDK_KEY_KP_Page_Up: return WXK_NUMPAD_PAGEUP;
+    case GDK_KEY_Page_Down: return WXK_PAGEDOWN;
+    case GDK_KEY_KP_Page_Down: return WXK_NUMPAD_PAGEDOWN;
+    case GDK_KEY_Home: return WXK_HOME;
+    case GDK_KEY_KP_Home: return WXK_NUMPAD_HOME;
+    case GDK_KEY_End: return WXK_END;
+    case GDK_KEY_KP_End: return WXK_NUMPAD_END;
+    default: return WXK_NONE;
+    }
+}
+
+gboolean OnToplevelEvent(GtkWidget* toplevel, GdkEvent* event, gpointer data)
+{
+    if (event->type != GDK_KEY_PRESS)
+        return FALSE;
+    const GdkEventKey* key = &event->key;
+    // A focused child gets its keys (and the window's char hook) as usual.
+    if (gtk_window_get_focus(GTK_WINDOW(toplevel)) != nullptr)
+        return FALSE;
+    int modifiers = wxMOD_NONE;
+    if (key->state & GDK_SHIFT_MASK)
+        modifiers |= wxMOD_SHIFT;
+    if (key->state & GDK_CONTROL_MASK)
+        modifiers |= wxMOD_CONTROL;
+    if (key->state & GDK_MOD1_MASK)
+        modifiers |= wxMOD_ALT;
+    if (key->state & (GDK_SUPER_MASK | GDK_META_MASK | GDK_HYPER_MASK))
+        modifiers |= wxMOD_META;
+    const int code = WxKeyOf(key->keyval);
+    const auto* watch = static_cast<const KeyWatch*>(data);
+    return code != WXK_NONE && watch->handler(watch->data, code, modifiers);
+}
+
+void FreeWatch(gpointer data, GClosure*)
+{
+    delete static_cast<KeyWatch*>(data);
+}
+
+}  // namespace
+
+unsigned long WatchKeysWithoutFocus(wxWindow* window, KeyHandler handler, void* data)
+{
+    GtkWidget* toplevel = window->GetHandle();
+    if (toplevel == nullptr || !GTK_IS_WINDOW(toplevel))
+        return 0;
+    // "event" comes before "key-press-event", to which the toolkit answers first.
+    return g_signal_connect_data(toplevel, "event", G_CALLBACK(OnToplevelEvent),
+                                 new KeyWatch{handler, data}, FreeWatch, GConnectFlags(0));
+}
+
+void StopWatchingKeys(wxWindow* window, unsigned long watch)
+{
+    GtkWidget* toplevel = window->GetHandle();
+    if (watch != 0 && toplevel != nullptr)
+        g_signal_handler_disconnect(toplevel, watch);
+}
+
+}  // namespace main_window
