@@ -102,7 +102,10 @@ TEST_F(MachineMemoryTest, PageCacheFullOpensAndTracesA24MegapixelPhoto)
     ASSERT_NE(frame->pImage, nullptr) << "the photo was refused";
     EXPECT_EQ(frame->pImage->GetSize(), wxSize(kWidth, kHeight));
     EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(path));
-    GUI_WAIT_FOR(frame->GetClientSize() == main_window::DisplayClientSize(kWidth, kHeight));
+    // Shown: larger than any screen, it scrolls from its top-left corner.
+    main_window::ScrolledView* view = main_window::ScrolledView::Of(frame);
+    ASSERT_NE(view, nullptr);
+    GUI_WAIT_FOR(view->Scrolls() && view->ViewStart() == wxPoint(0, 0));
 
     const std::size_t windows = wxTopLevelWindows.size();
     Run(ID_EDGE_TRACER);
