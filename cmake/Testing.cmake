@@ -17,14 +17,38 @@ function(set_gui_test_properties name)
     LABELS gui)
 endfunction()
 
-# add_gui_test(NAME target [DEFAULT_BACKEND]): registers a GUI test executable
-# with CTest, under its own Xvfb. With DEFAULT_BACKEND, GTK is not told which
+# gui_test_xvfb_args(VAR FUNCTION ARGUMENT...): parses the ARGUMENTs that
+# the GUI test function FUNCTION was given after its option words (SCREEN WxH,
+# the Xvfb screen's size in pixels); in VAR, the Xvfb arguments for that
+# screen, GUI_TEST_XVFB_ARGS without SCREEN. Any other word is an error: a
+# misspelt option would quietly register other tests.
+function(gui_test_xvfb_args var function)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SCREEN" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${function}: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if("SCREEN" IN_LIST arg_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "${function}: SCREEN needs WIDTHxHEIGHT")
+  endif()
+  if(NOT DEFINED arg_SCREEN)
+    set(${var} "${GUI_TEST_XVFB_ARGS}" PARENT_SCOPE)
+  elseif(arg_SCREEN MATCHES "^[1-9][0-9]*x[1-9][0-9]*$")
+    set(${var} "-screen 0 ${arg_SCREEN}x24 -nolisten tcp" PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "${function}: SCREEN ${arg_SCREEN} is not WIDTHxHEIGHT")
+  endif()
+endfunction()
+
+# add_gui_test(NAME target [DEFAULT_BACKEND] [SCREEN WxH]): registers a GUI
+# test executable with CTest, under its own Xvfb, whose screen is W x H pixels
+# (1600 x 1200 without SCREEN). With DEFAULT_BACKEND, GTK is not told which
 # backend to use and picks one itself; the caller's GDK_BACKEND and
 # WAYLAND_DISPLAY are removed, so Xvfb is all it finds.
 function(add_gui_test name target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "DEFAULT_BACKEND" "" "")
+  gui_test_xvfb_args(xvfb_args add_gui_test ${arg_UNPARSED_ARGUMENTS})
   add_test(NAME ${name}
-    COMMAND xvfb-run -a -s "${GUI_TEST_XVFB_ARGS}" $<TARGET_FILE:${target}>)
+    COMMAND xvfb-run -a -s "${xvfb_args}" $<TARGET_FILE:${target}>)
   if(arg_DEFAULT_BACKEND)
     set_gui_test_properties(${name} ${GUI_TEST_COMMON_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES
@@ -34,25 +58,34 @@ function(add_gui_test name target)
   endif()
 endfunction()
 
-# add_gui_test_on_desktops(NAME target [SCALE2]): registers a GUI test
-# executable once for each desktop users have besides a bare X server, each on
-# its own Xvfb (tests/support/on_desktop.sh starts the desktop): NAME_openbox
-# (a window manager), NAME_composited (openbox + xcompmgr) and, with SCALE2,
-# NAME_composited_scale2 (the same with GDK_SCALE=2, each pixel of a picture a
-# 2 x 2 block; for suites that judge the screen in device pixels).
+# add_gui_test_on_desktops(NAME target [SCALE2] [SCREEN WxH] [ALL]):
+# registers a GUI test executable once for each desktop users have besides a
+# bare X server, each on its own Xvfb of W x H pixels (1600 x 1200 without
+# SCREEN; tests/support/on_desktop.sh starts the desktop and names it in
+# DESKTOP_UNDER_TEST): NAME_openbox (a window manager), NAME_composited
+# (openbox + xcompmgr) and, with SCALE2, NAME_composited_scale2 (the same with
+# GDK_SCALE=2, each pixel of a picture a 2 x 2 block; for suites that judge
+# the screen in device pixels). ALL adds GNOME's and KDE's window managers,
+# which compose the screen themselves and keep windows within it:
+# NAME_mutter and NAME_kwin.
 function(add_gui_test_on_desktops name target)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "SCALE2" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SCALE2;ALL" "" "")
+  gui_test_xvfb_args(xvfb_args add_gui_test_on_desktops ${arg_UNPARSED_ARGUMENTS})
   set(on_desktop ${PROJECT_SOURCE_DIR}/tests/support/on_desktop.sh)
-  foreach(desktop openbox composited)
+  set(desktops openbox composited)
+  if(arg_ALL)
+    list(APPEND desktops mutter kwin)
+  endif()
+  foreach(desktop ${desktops})
     add_test(NAME ${name}_${desktop}
-      COMMAND xvfb-run -a -s "${GUI_TEST_XVFB_ARGS}" ${on_desktop} ${desktop} $<TARGET_FILE:${target}>)
+      COMMAND xvfb-run -a -s "${xvfb_args}" ${on_desktop} ${desktop} $<TARGET_FILE:${target}>)
     set_gui_test_properties(${name}_${desktop} ${GUI_TEST_ENVIRONMENT})
   endforeach()
   if(NOT arg_SCALE2)
     return()
   endif()
   add_test(NAME ${name}_composited_scale2
-    COMMAND xvfb-run -a -s "${GUI_TEST_XVFB_ARGS}" ${on_desktop} composited $<TARGET_FILE:${target}>)
+    COMMAND xvfb-run -a -s "${xvfb_args}" ${on_desktop} composited $<TARGET_FILE:${target}>)
   set_gui_test_properties(${name}_composited_scale2 ${GUI_TEST_ENVIRONMENT} GDK_SCALE=2)
 endfunction()
 
