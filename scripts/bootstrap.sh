@@ -9,15 +9,15 @@ packages=(
   libwxgtk3.2-dev
   libgtest-dev
   xvfb xauth fonts-dejavu-core
-  dpkg-dev file desktop-file-utils x11-utils libx11-dev libgtk-3-dev weston
+  dpkg-dev file desktop-file-utils x11-utils libx11-dev libxtst-dev libgtk-3-dev weston
   libegl-mesa0 libgl1-mesa-dri
-  openbox xcompmgr mutter kwin-x11 dbus
+  openbox xcompmgr mutter kwin-x11 kwin-style-breeze dbus
   lintian appstream devscripts python3-debian
   clang-format git
 )
 for option in "$@"; do
   case $option in
-    --bench) packages+=(libbenchmark-dev libopencv-dev libxtst-dev) ;;
+    --bench) packages+=(libbenchmark-dev libopencv-dev) ;;
     # clang, libFuzzer and the sanitizer runtimes (only recommended by clang),
     # and llvm for llvm-symbolizer, which names the functions in reports.
     --fuzz) packages+=(clang libclang-rt-dev llvm) ;;
