@@ -216,10 +216,16 @@ struct Layout {
     bool v1;
     const char* limitFile;
     const char* usageFile;
-    const char* inactiveCacheKey;  // in memory.stat, counting the children too
+    // In memory.stat, counting the children too: the page cache the kernel
+    // reclaims when the cgroup nears its limit, active and inactive alike,
+    // as MemAvailable counts it.
+    const char* cacheKeys[2];
 };
-constexpr Layout kV2{false, "memory.max", "memory.current", "inactive_file"};
-constexpr Layout kV1{true, "memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+constexpr Layout kV2{false, "memory.max", "memory.current", {"active_file", "inactive_file"}};
+constexpr Layout kV1{true,
+                     "memory.limit_in_bytes",
+                     "memory.usage_in_bytes",
+                     {"total_active_file", "total_inactive_file"}};
 
 // Limit less usage in one cgroup folder; kUnknown when it sets no limit.
 std::int64_t FolderHeadroom(const FileReader& read, const std::string& folder, const Layout& layout)
@@ -232,8 +238,9 @@ std::int64_t FolderHeadroom(const FileReader& read, const std::string& folder, c
         return *limit;
     std::int64_t used = *usage;
     if (const std::optional<std::string> stat = read(folder + "/memory.stat"))
-        if (const std::optional<std::int64_t> cache = StatField(*stat, layout.inactiveCacheKey))
-            used -= std::min(used, *cache);
+        for (const char* key : layout.cacheKeys)
+            if (const std::optional<std::int64_t> cache = StatField(*stat, key))
+                used -= std::min(used, *cache);
     return std::max<std::int64_t>(0, *limit - used);
 }
 

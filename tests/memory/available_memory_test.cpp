@@ -143,7 +143,7 @@ TEST(AvailableMemory, CgroupsCapByTheSmallestHeadroomUpToTheirRoot)
         Files files;
         std::int64_t want;
     } rows[] = {
-        {"v2 container: limit less usage, inactive cache counted free",
+        {"v2 container: limit less usage, the page cache counted free",
          {{"/proc/self/cgroup", "0::/\n"},
           {"/proc/self/mountinfo",
            "710 700 0:28 / /sys/fs/cgroup ro,nosuid,nodev,noexec,relatime - cgroup2 cgroup "
@@ -153,7 +153,16 @@ TEST(AvailableMemory, CgroupsCapByTheSmallestHeadroomUpToTheirRoot)
           {v2 + "/memory.stat",
            "anon 805306368\nfile 805306368\nactive_file 268435456\n"
            "inactive_file 536870912\nslab 1024\n"}},
-         4 * kGiB - 1 * kGiB},
+         4 * kGiB - 768 * kMiB},
+        {"v2 after heavy file reading: active page cache is reclaimable too",
+         {{"/proc/self/cgroup", "0::/\n"},
+          {"/proc/self/mountinfo", kUnifiedMounts},
+          {v2 + "/memory.max", "2147483648\n"},
+          {v2 + "/memory.current", "1933574144\n"},
+          {v2 + "/memory.stat",
+           "anon 314572800\nfile 1619001344\nactive_file 1610612736\n"
+           "inactive_file 8388608\n"}},
+         2 * kGiB - 300 * kMiB},
         {"v2 without memory.stat: limit less usage",
          {{"/proc/self/cgroup", "0::/\n"},
           {"/proc/self/mountinfo", kUnifiedMounts},
