@@ -32,9 +32,10 @@ using FileReader = std::function<std::optional<std::string>(const std::string& p
 // limit, since a parent's limit caps its children too. Found through
 // /proc/self/cgroup and /proc/self/mountinfo: cgroup v2's memory.max and
 // memory.current, v1's memory.limit_in_bytes and memory.usage_in_bytes (a
-// hybrid layout has the memory controller on v1). Inactive page cache charged
-// to the cgroup (memory.stat) counts as free: the kernel reclaims it before
-// failing an allocation. kUnknown when no limit is set or none can be read.
+// hybrid layout has the memory controller on v1). Page cache charged to the
+// cgroup (memory.stat's active and inactive file pages) counts as free: the
+// kernel reclaims it before failing an allocation. kUnknown when no limit is set or none can be
+// read.
 std::int64_t FromCgroups(const FileReader& read);
 
 // The process's soft limits in bytes; kNoLimit for RLIM_INFINITY.
