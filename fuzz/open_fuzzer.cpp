@@ -45,9 +45,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxInitAllImageHandlers();
-    // A file in memory where there is a memory file system.
+    // A file in memory where there is a memory file system, under a name no
+    // one else can have made first (mkstemp creates it, ours alone).
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    inputFilePath = std::string(dir) + "/open-fuzzer-" + std::to_string(getpid());
+    std::string name = std::string(dir) + "/open-fuzzer-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        std::abort();
+    close(fd);
+    inputFilePath = name;
     std::atexit(RemoveFile);
     return 0;
 }

@@ -58,9 +58,11 @@ build() {
   fi
   local sha
   sha=$(git rev-parse --short "$commit^{commit}")
-  local tree=/tmp/wayland-tree-$sha
-  [[ -d $tree ]] || git worktree add --detach "$tree" "$sha" >/dev/null
+  # A fresh folder no one else can have prepared: what is built there runs as us.
+  local tree
+  tree=$(mktemp -d "${TMPDIR:-/tmp}/wayland-tree-$sha.XXXXXX")
   worktrees+=("$tree")
+  git worktree add --force --detach "$tree" "$sha" >/dev/null
   cmake -S bench/wayland/other_tree -B "build/bench-wayland-$sha" -DCMAKE_BUILD_TYPE=Release \
     -DWORKBENCH_TREE="$tree" >/dev/null
   cmake --build "build/bench-wayland-$sha" -j2 --target wayland_latency
