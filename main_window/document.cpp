@@ -205,6 +205,9 @@ bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
             frame->SetTitle(path);
             frame->Refresh(true);
         } else {
+            // The window no longer holds the picture it shows: no picture,
+            // whatever repaints the box itself brings.
+            frame->Refresh(true);
             ShowFailedToOpen(frame);
         }
     }

@@ -53,8 +53,9 @@ inline constexpr char kOpenFileWildcard[] =
 // kOpenFileWildcard), then the read, with the format taken from the file's
 // content (ReadImageFile). Only the program's message box reports a failure.
 // Opened: masterImage == pImage == the file's image, title = path, repaint
-// asked. Failed: pImage none, masterImage and title kept, ShowFailedToOpen's
-// box shown. False when the dialog was not ended with OK: nothing changed.
+// asked. Failed: pImage none, masterImage and title kept, a repaint asked (the
+// window shows no picture) and ShowFailedToOpen's box shown. False when the dialog
+// was not ended with OK: nothing changed.
 bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage);
 
 }  // namespace main_window

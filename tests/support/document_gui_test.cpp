@@ -96,7 +96,8 @@ TEST_F(DocumentTest, FileWithoutImageReportsKeepsTitleAndEmptiesTheWindow)
     EXPECT_EQ(Utf8(frame->GetTitle()), Utf8(good));
     EXPECT_EQ(frame->pImage, nullptr);
     EXPECT_EQ(frame->masterImage, master);
-    frame->Refresh(true);
+    // Without anything else repainting the window (the hooked dialogs take no
+    // focus): the picture the window no longer holds is gone.
     ExpectEmpty(frame->GetClientSize());
 
     // The commands then find no image on show.

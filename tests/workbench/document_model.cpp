@@ -167,9 +167,10 @@ void DocumentModel::LoadGood(const std::string& path, const wxImage& image)
 void DocumentModel::LoadBad()
 {
     // The picture on show is dropped before the read; the loaded image and
-    // the title stay; nothing asks for a repaint.
+    // the title stay; a repaint takes the dropped picture off the screen.
     s_.shown = wxImage();
     s_.shownIsMaster = false;
+    s_.repaintRequested = true;
 }
 
 void DocumentModel::MoveSlider(int sliderId, int value)
