@@ -140,6 +140,8 @@ ClaimedSize Gif(std::istream& in)
         const int bits = data.GetC();
         if (bits < 1 || bits > 11 || !GifFrameDecodes(data, bits, Times(width, height)))
             return {};
+        ++size.frames;
+        size.framePixels += width * height;
         if (++frames == 1 && !animated)
             break;
     }

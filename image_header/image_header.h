@@ -27,6 +27,11 @@ struct ClaimedSize {
     // Raw pixel data (binary and ASCII PNM, uncompressed BMP and TGA): the file
     // ends before the bytes that the reader needs for every pixel.
     bool cutShort = false;
+    // GIF: the frames the reader decodes, and their pixels added up. It holds
+    // every one of them (a byte a pixel and a palette each) while it makes the
+    // picture of the first, so memory grows with the number of frames.
+    std::int64_t frames = 0;
+    std::int64_t framePixels = 0;
 };
 
 // The size that the header of content in the given format claims (the

@@ -127,7 +127,8 @@ bool HeaderRefused(const wxString& path)
         image_header::UprightSize(turn, size.width, size.height, width, height);
         if (!size.known || !IsOpenableSize(width, height) || size.cutShort ||
             !MemoryFor(memory_budget::OpenBytes(size.width, size.height,
-                                                image_header::NeedsTurning(turn))))
+                                                image_header::NeedsTurning(turn), size.frames,
+                                                size.framePixels)))
             return true;
     }
     return false;

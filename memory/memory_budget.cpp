@@ -39,9 +39,13 @@ constexpr std::int64_t kInt = sizeof(int);
 
 }  // namespace
 
-std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned)
+std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned, std::int64_t frames,
+                       std::int64_t framePixels)
 {
-    const std::int64_t reading = PerPixel(width, height, kRgb + 1 + 4);
+    // A frame's palette and the reader's record of it.
+    constexpr std::int64_t kGifFrameBytes = 768 + 256;
+    const std::int64_t reading =
+        PerPixel(width, height, kRgb + 1 + 4) + framePixels + frames * kGifFrameBytes;
     if (!turned)
         return reading;
     // The turn starts once the reader has freed its buffer: the decoded

@@ -19,8 +19,11 @@ namespace memory_budget {
 // w x h, by the reader that needs most: its own whole-picture buffer (TIFF's
 // RGBA raster, PNG's rows, GIF's palette indices) and its picture, RGB and
 // alpha, in the reader's order. `turned`: the picture is then turned upright
-// into a second one (its orientation tag), both counted at their peak.
-std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned = false);
+// into a second one (its orientation tag), both counted at their peak. A GIF's
+// reader also holds every frame it decodes (`frames` of `framePixels` pixels
+// in all, a byte a pixel and a palette each) until the picture is made.
+std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned = false,
+                       std::int64_t frames = 0, std::int64_t framePixels = 0);
 // Lowpass, Enhance, Sobel, Median, Minimum, Maximum and undo (the workbench's
 // FilterCommandResult, the starter's OnFilter): the library's one RGB result.
 std::int64_t FilterBytes(std::int64_t width, std::int64_t height);

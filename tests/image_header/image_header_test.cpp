@@ -419,4 +419,33 @@ TEST(OpenableSize, TakesPhotosAndPanoramasAndRefusesWhatCannotBeShown)
             << c.width << " x " << c.height;
 }
 
+TEST(ClaimedSize, GifCountsEveryFrameTheReaderHolds)
+{
+    const Bytes gif87 = "GIF87a" + GifScreen(10, 10).substr(6);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::int64_t frames, framePixels;
+    } cases[] = {
+        {"one frame", GifScreen(8, 4) + GifFrame(8, 4) + kGifEnd, 1, 32},
+        {"three frames of two sizes",
+         GifScreen(10, 10) + GifFrame(10, 10) + kGifExtension + GifFrame(4, 5) + kGifExtension +
+             GifFrame(10, 10) + kGifEnd,
+         3, 220},
+        {"GIF87a: only the first is decoded", gif87 + GifFrame(5, 5) + GifFrame(6, 6) + kGifEnd, 1,
+         25},
+        {"a frame beyond the screen ends the walk before its pixels",
+         GifScreen(10, 10) + GifFrame(10, 10) + GifFrame(3, 3) + GifFrame(11, 2) + GifFrame(4, 4) +
+             kGifEnd,
+         2, 109},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClaimedSize size = Read(c.bytes, ImageFormat::Gif);
+        ASSERT_TRUE(size.known);
+        EXPECT_EQ(size.frames, c.frames);
+        EXPECT_EQ(size.framePixels, c.framePixels);
+    }
+}
+
 }  // namespace

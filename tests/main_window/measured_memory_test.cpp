@@ -17,9 +17,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/anidecod.h>
 #include <wx/ffile.h>
 #include <wx/image.h>
+#include <wx/imaggif.h>
 #include <wx/palette.h>
+#include <wx/wfstream.h>
 
 #include "imaging/allocator_tuning.h"
 #include "imaging/image_processor.h"
@@ -86,6 +89,21 @@ wxImage Noise(int width, int height, unsigned seed)
     return image;
 }
 
+// A copy of a Noise picture with the noise's 216 colours as its palette, for
+// the GIF writer.
+wxImage Paletted(const wxImage& noise)
+{
+    unsigned char red[216], green[216], blue[216];
+    for (int i = 0; i < 216; ++i) {
+        red[i] = static_cast<unsigned char>(51 * (i / 36));
+        green[i] = static_cast<unsigned char>(51 * (i / 6 % 6));
+        blue[i] = static_cast<unsigned char>(51 * (i % 6));
+    }
+    wxImage paletted = noise.Copy();
+    paletted.SetPalette(wxPalette(216, red, green, blue));
+    return paletted;
+}
+
 class MeasuredMemoryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -133,7 +151,6 @@ protected:
     wxImage shown = Noise(kWidth, kHeight, 1);
     wxImage master = Noise(kWidth, kHeight, 2);
 
-private:
     std::string dir_;
     std::vector<std::string> written_;
 };
@@ -227,15 +244,7 @@ TEST_F(MeasuredMemoryTest, OpeningHoldsNoMoreThanItsEstimate)
         Write(exif_bytes::InsertAt(jpegBytes, exif_bytes::AfterJfif(jpegBytes),
                                    exif_bytes::ExifSegment(exif_bytes::ExifTiff(false, 6))),
               "turned.jpg");
-    // The noise's 216 colours, for the GIF writer.
-    unsigned char red[216], green[216], blue[216];
-    for (int i = 0; i < 216; ++i) {
-        red[i] = static_cast<unsigned char>(51 * (i / 36));
-        green[i] = static_cast<unsigned char>(51 * (i / 6 % 6));
-        blue[i] = static_cast<unsigned char>(51 * (i % 6));
-    }
-    wxImage paletted = shown.Copy();
-    paletted.SetPalette(wxPalette(216, red, green, blue));
+    const wxImage paletted = Paletted(shown);
     // The readers of 8 bytes a pixel (a whole-picture buffer of 4 beside the
     // picture and its alpha) are what the estimate counts; the others need less.
     const struct {
@@ -262,6 +271,46 @@ TEST_F(MeasuredMemoryTest, OpeningHoldsNoMoreThanItsEstimate)
         EXPECT_EQ(opened->GetWidth(), file.turned ? kHeight : kWidth) << file.name;
         delete opened;
     }
+}
+
+// An animated GIF's reader holds every frame it decodes until the picture is
+// made: the open procedure counts them all, and refuses the file when they
+// do not fit although one picture would.
+TEST_F(MeasuredMemoryTest, AManyFrameGifIsCountedFrameByFrame)
+{
+    constexpr int kFrames = 12;
+    wxImageArray frames;
+    for (int i = 0; i < kFrames; ++i)
+        frames.Add(Paletted(Noise(kWidth, kHeight, 10 + i)));
+    const std::string path = dir_ + "/frames.gif";
+    written_.push_back(path);
+    {
+        wxFileOutputStream out(path);
+        ASSERT_TRUE(out.IsOk());
+        ASSERT_TRUE(wxGIFHandler().SaveAnimation(frames, &out, false, 100));
+    }
+    const std::int64_t pixels = std::int64_t{kWidth} * kHeight;
+    const std::int64_t all =
+        memory_budget::OpenBytes(kWidth, kHeight, false, kFrames, kFrames * pixels);
+    const std::int64_t one = memory_budget::OpenBytes(kWidth, kHeight);
+    ASSERT_GT(all, one + (kFrames - 1) * pixels);
+
+    wxImage* opened = nullptr;
+    ExpectWithinEstimate({"GIF of 12 frames", all, Counted::Peak,
+                          [&] { opened = main_window::ReadImageFile(path); }, kReaderBytes});
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetSize(), wxSize(kWidth, kHeight));
+    delete opened;
+
+    // Memory for one picture and a few frames, not for all of them.
+    main_window::SetFreeMemoryForTesting(memory_budget::kHeadroomBytes + one + 2 * pixels);
+    opened = main_window::ReadImageFile(path);
+    EXPECT_EQ(opened, nullptr) << "opened with room for a fraction of its frames";
+    delete opened;
+    main_window::SetFreeMemoryForTesting(memory_budget::kHeadroomBytes + all);
+    opened = main_window::ReadImageFile(path);
+    EXPECT_NE(opened, nullptr) << "refused with room for every frame";
+    delete opened;
 }
 
 }  // namespace
