@@ -25,11 +25,33 @@ bool TuneAllocatorForImages()
 #endif
 }
 
+namespace {
+// The heap's free bytes right after the last release, whose pages went back
+// to the system.
+std::size_t freeAfterRelease = 0;
+
+std::size_t HeapFreeBytes()
+{
+#if defined(__GLIBC__)
+    return mallinfo2().fordblks;
+#else
+    return 0;
+#endif
+}
+}  // namespace
+
 void ReleaseFreedImageMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+    freeAfterRelease = HeapFreeBytes();
+}
+
+std::int64_t HeldFreeBytes()
+{
+    const std::size_t free = HeapFreeBytes();
+    return free > freeAfterRelease ? static_cast<std::int64_t>(free - freeAfterRelease) : 0;
 }
 
 void PreferHugePages(void* block, std::size_t bytes)

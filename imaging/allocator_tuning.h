@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Returns false when the C library refused the settings (nothing else changes
 // then: the program works as before, only slower).
@@ -15,6 +16,12 @@ bool TuneAllocatorForImages();
 // Call it when a document is replaced: the old pictures are gone for good,
 // and a new document of another size cannot reuse their pages anyway.
 void ReleaseFreedImageMemory();
+
+// Memory the process holds, freed, since the last ReleaseFreedImageMemory:
+// pages the system counts as used, which the next picture reuses without
+// asking it for more. Never more than is really free in the heap (the heap's
+// free memory handed back by that release is not counted again).
+std::int64_t HeldFreeBytes();
 
 // Asks for huge pages for the whole huge pages inside a block of bytes, where
 // the system offers them on request: memory the heap has never handed out

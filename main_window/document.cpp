@@ -1,5 +1,6 @@
 #include "main_window/document.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -8,6 +9,7 @@
 #include <wx/stdstream.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -17,6 +19,7 @@
 #include "image_header/upright.h"
 #include "imaging/allocator_tuning.h"
 #include "imaging/image_processor.h"
+#include "main_window/display.h"
 #include "main_window/free_memory.h"
 #include "main_window/messages.h"
 #include "memory/memory_budget.h"
@@ -134,6 +137,24 @@ bool HeaderRefused(const wxString& path)
     return false;
 }
 
+// What the heap is given after a picture of image's size opens in frame: the
+// first command's result and a repaint of the view (at most the work area),
+// nothing for a picture whose fresh pages cost that command little (below
+// 16 MiB: a few milliseconds).
+std::int64_t HeapPreparedAfterOpening(const wxWindow* frame, const wxImage& image)
+{
+    constexpr std::int64_t kSmallest = std::int64_t{16} << 20;
+    const std::int64_t result = memory_budget::FilterBytes(image.GetWidth(), image.GetHeight());
+    if (result < kSmallest)
+        return 0;
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxSize work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
+                            .GetClientArea()
+                            .GetSize();
+    const wxSize area = DisplayClientSize(image.GetWidth(), image.GetHeight());
+    return result + memory_budget::RepaintBytes(std::min(area.x, work.x), std::min(area.y, work.y));
+}
+
 }  // namespace
 
 // What OpenBytes counts; HeaderRefused checks it before any reader runs.
@@ -218,19 +239,18 @@ bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
         // The first command's result: every command makes one picture of the
         // document's size, and fresh pages cost it more than its work (48 MP
         // Sobel: 100-250 ms of page clearing against 30 ms). Once the picture
-        // is up, while the user looks at it; with room for the repaints, which
-        // take their memory from the same free block.
+        // is up, while the user looks at it; with room for a repaint of the
+        // view, which takes its memory from the same free block. Not for
+        // pictures whose pages cost the first command little.
         if (masterImage != nullptr) {
-            constexpr std::size_t kRepaintRoom = std::size_t{64} << 20;
-            const std::size_t bytes = static_cast<std::size_t>(memory_budget::FilterBytes(
-                                          masterImage->GetWidth(), masterImage->GetHeight())) +
-                                      kRepaintRoom;
-            // Only memory the machine can spare now: it is held until a
-            // command takes it.
-            frame->CallAfter([bytes] {
-                if (MemoryFor(static_cast<std::int64_t>(bytes)))
-                    PrepareHeapFor(bytes);
-            });
+            const std::int64_t bytes = HeapPreparedAfterOpening(frame, *masterImage);
+            // Only memory the machine can spare now. Until a command takes
+            // it, the memory check counts it as free (HeldFreeBytes).
+            if (bytes > 0)
+                frame->CallAfter([bytes] {
+                    if (MemoryFor(bytes))
+                        PrepareHeapFor(static_cast<std::size_t>(bytes));
+                });
         }
     }
     return chosen;

@@ -1,5 +1,6 @@
 #include "main_window/free_memory.h"
 
+#include "imaging/allocator_tuning.h"
 #include "memory/available_memory.h"
 #include "memory/memory_budget.h"
 
@@ -12,7 +13,10 @@ std::int64_t FreeMemoryBytes()
 {
     if (testFreeBytes != kSystemFreeMemory)
         return testFreeBytes;
-    return available_memory::SystemAvailableBytes();
+    const std::int64_t system = available_memory::SystemAvailableBytes();
+    // What the heap holds freed is the process's to reuse, though the system
+    // counts it as used.
+    return system < 0 ? system : system + HeldFreeBytes();
 }
 
 bool MemoryFor(std::int64_t needed)

@@ -11,7 +11,8 @@ namespace main_window {
 
 // What the kernel can give this process now, in bytes
 // (available_memory::SystemAvailableBytes: the page cache counts as free,
-// cgroup and rlimit caps apply); -1 when the system does not say.
+// cgroup and rlimit caps apply), and what the process's heap holds freed
+// (HeldFreeBytes); -1 when the system does not say.
 std::int64_t FreeMemoryBytes();
 
 // Whether `needed` bytes fit in what the machine can give now (see

@@ -53,6 +53,11 @@ std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned, std
     return std::max(reading, PerPixel(width, height, 2 * (kRgb + 1)));
 }
 
+std::int64_t RepaintBytes(std::int64_t width, std::int64_t height)
+{
+    return PerPixel(width, height, kRgb + 4 + 4);
+}
+
 std::int64_t FilterBytes(std::int64_t width, std::int64_t height)
 {
     return PerPixel(width, height, kRgb);

@@ -24,6 +24,10 @@ namespace memory_budget {
 // in all, a byte a pixel and a palette each) until the picture is made.
 std::int64_t OpenBytes(std::int64_t width, std::int64_t height, bool turned = false,
                        std::int64_t frames = 0, std::int64_t framePixels = 0);
+// A repaint of a view of w x h pixels (main_window::ShowImage): the picture's
+// part copied out (RGB) and its screen bitmap (the toolkit's pixbuf and
+// drawing surface, 4 bytes a pixel each at most).
+std::int64_t RepaintBytes(std::int64_t width, std::int64_t height);
 // Lowpass, Enhance, Sobel, Median, Minimum, Maximum and undo (the workbench's
 // FilterCommandResult, the starter's OnFilter): the library's one RGB result.
 std::int64_t FilterBytes(std::int64_t width, std::int64_t height);

@@ -73,3 +73,23 @@ TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack)
     EXPECT_LE(ResidentBytes(), kept - static_cast<long>(kPicture) / 2)
         << "the freed picture is still resident";
 }
+
+// What the heap holds freed since the last release counts for the memory
+// check; what that release handed back does not.
+TEST(AllocatorTuning, HeldFreeBytesAreWhatWasFreedSinceTheLastRelease)
+{
+    if (test_build::kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
+    ASSERT_TRUE(TuneAllocatorForImages());
+    constexpr std::size_t kPicture = 3u * 4000 * 3000;
+    ReleaseFreedImageMemory();
+    EXPECT_LT(HeldFreeBytes(), static_cast<std::int64_t>(kPicture) / 8);
+    void* picture = std::malloc(kPicture);
+    ASSERT_NE(picture, nullptr);
+    std::memset(picture, 1, kPicture);
+    ASSERT_EQ(static_cast<volatile unsigned char*>(picture)[kPicture - 1], 1);
+    std::free(picture);
+    EXPECT_GE(HeldFreeBytes(), static_cast<std::int64_t>(kPicture));
+    ReleaseFreedImageMemory();
+    EXPECT_LT(HeldFreeBytes(), static_cast<std::int64_t>(kPicture) / 8);
+}

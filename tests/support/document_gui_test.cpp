@@ -2,16 +2,21 @@
 // through File -> Open, where and how the picture is shown, failed and
 // cancelled opens, gray conversion and repaints. Built into each program's
 // tests, against the program under test.
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 
 #include <wx/ffile.h>
 
+#include "imaging/allocator_tuning.h"
 #include "imaging/image_processor.h"
 #include "main_window/display.h"
 #include "main_window/shared_command_ids.h"
 #include "tests/support/gui_test.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/program_under_test.h"
+#include "tests/support/sanitizer_build.h"
 
 using gui_test::ExpectOpenDialog;
 using gui_test::Gray;
@@ -192,6 +197,34 @@ TEST_F(DocumentTest, RepaintRestoresTheClientSizeWithoutConvertingAgain)
     Run(ID_TO_GRAY);
     ExpectShows(Gray(image), wxSize(250, 135), wxPoint(25, 38));
     EXPECT_EQ(main_window::BitmapCache::TotalConversions(), conversions + 1);
+}
+
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return -1;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Memory kept ready for the first command on a picture is for pictures whose
+// fresh pages would cost that command: a small one takes only what it needs.
+TEST_F(DocumentTest, OpeningASmallPictureKeepsNoMemoryReady)
+{
+    if (test_build::kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps freed memory its own way";
+    OpenPicture(gui_test::MakePattern(100, 100, 4));  // the readers and dialog set up
+    Settle();
+    ReleaseFreedImageMemory();
+    const long before = ResidentBytes();
+    ASSERT_GT(before, 0);
+    OpenPicture(gui_test::MakePattern(100, 100, 5));
+    ASSERT_NE(frame->pImage, nullptr);
+    Settle();
+    EXPECT_LT(ResidentBytes() - before, 8l << 20) << "resident before: " << before;
 }
 
 }  // namespace
