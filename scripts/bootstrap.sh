@@ -33,11 +33,21 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
+# Only the install needs root: as a user, through sudo, said before it asks;
+# everything else (the build, the programs) runs as whoever started it.
+as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-  echo "Missing packages: ${missing[*]}. Run this script as root (or install them with apt-get)." >&2
-  exit 1
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing packages: ${missing[*]}. Install them as root: apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Missing packages: ${missing[*]}. Installing them with sudo, which may ask for your password." >&2
+  as_root=(sudo)
 fi
 echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q ||
+  ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+  echo "Could not install: ${missing[*]}. Install them as root: apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
