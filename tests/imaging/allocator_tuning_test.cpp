@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/resident_memory.h"
 #include "tests/support/sanitizer_build.h"
 
 // A 12-megapixel RGB picture must come from the heap (not a fresh mapping) and
@@ -38,19 +39,6 @@ TEST(AllocatorTuning, LargePicturesComeFromTheHeapAndStay)
     std::free(second);
 }
 
-namespace {
-long ResidentBytes()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return -1;
-    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
-    std::fclose(statm);
-    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
-}
-}  // namespace
-
 // A replaced document's pictures go back to the system, though the heap keeps
 // freed pictures between filter commands.
 TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack)
@@ -63,14 +51,14 @@ TEST(AllocatorTuning, ReleasingHandsFreedPicturesBack)
     ASSERT_NE(picture, nullptr);
     std::memset(picture, 1, kPicture);
     // Keeps the compiler from dropping the picture: it is read back here.
-    const long holding = ResidentBytes();
+    const long holding = test_memory::ResidentBytes();
     ASSERT_EQ(static_cast<volatile unsigned char*>(picture)[kPicture - 1], 1);
     std::free(picture);
-    const long kept = ResidentBytes();
+    const long kept = test_memory::ResidentBytes();
     ASSERT_GE(kept, holding - static_cast<long>(kPicture) / 2) << "the heap gave the picture back";
 
     ReleaseFreedImageMemory();
-    EXPECT_LE(ResidentBytes(), kept - static_cast<long>(kPicture) / 2)
+    EXPECT_LE(test_memory::ResidentBytes(), kept - static_cast<long>(kPicture) / 2)
         << "the freed picture is still resident";
 }
 

@@ -2,9 +2,6 @@
 // through File -> Open, where and how the picture is shown, failed and
 // cancelled opens, gray conversion and repaints. Built into each program's
 // tests, against the program under test.
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
 #include <wx/ffile.h>
@@ -16,6 +13,7 @@
 #include "tests/support/gui_test.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/program_under_test.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/sanitizer_build.h"
 
 using gui_test::ExpectOpenDialog;
@@ -199,17 +197,6 @@ TEST_F(DocumentTest, RepaintRestoresTheClientSizeWithoutConvertingAgain)
     EXPECT_EQ(main_window::BitmapCache::TotalConversions(), conversions + 1);
 }
 
-long ResidentBytes()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return -1;
-    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
-    std::fclose(statm);
-    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
-}
-
 // Memory kept ready for the first command on a picture is for pictures whose
 // fresh pages would cost that command: a small one takes only what it needs.
 TEST_F(DocumentTest, OpeningASmallPictureKeepsNoMemoryReady)
@@ -219,12 +206,12 @@ TEST_F(DocumentTest, OpeningASmallPictureKeepsNoMemoryReady)
     OpenPicture(gui_test::MakePattern(100, 100, 4));  // the readers and dialog set up
     Settle();
     ReleaseFreedImageMemory();
-    const long before = ResidentBytes();
+    const long before = test_memory::ResidentBytes();
     ASSERT_GT(before, 0);
     OpenPicture(gui_test::MakePattern(100, 100, 5));
     ASSERT_NE(frame->pImage, nullptr);
     Settle();
-    EXPECT_LT(ResidentBytes() - before, 8l << 20) << "resident before: " << before;
+    EXPECT_LT(test_memory::ResidentBytes() - before, 8l << 20) << "resident before: " << before;
 }
 
 }  // namespace
