@@ -66,6 +66,8 @@ void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& siz
             run.EdgeFollower();
             run.OpenPhoto();
         }
+        if (size.width > screen.Width() || size.height > screen.Height())
+            run.Scrolling();
         run.Finish();
     }
     results.memory.push_back({"Xvfb, after the whole run", PeakRssKb(server.Pid())});

@@ -151,6 +151,41 @@ Rect VisiblePart(Point origin, PictureSize size, int screenWidth, int screenHeig
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+Rect ShownPart(const Shot& shot, const wxImage& picture, Point origin)
+{
+    const Rect part = VisiblePart(origin, {picture.GetWidth(), picture.GetHeight()},
+                                  shot.area.x + shot.area.width, shot.area.y + shot.area.height);
+    auto shows = [&](Point q) {
+        return shot.At(origin.x + q.x, origin.y + q.y) == ColourAt(picture, q);
+    };
+    // Several points a line, so that a chance match of one pixel with a scrollbar's colour does not
+    // extend the part.
+    constexpr int kPoints = 8;
+    auto spread = [&](int from, int length, int i) {
+        return from + i * (length - 1) / (kPoints - 1);
+    };
+    const int leftColumns = std::min(part.width, kNoiseBlock);
+    auto rowShown = [&](int y) {
+        for (int i = 0; i < kPoints; ++i)
+            if (!shows({spread(part.x, leftColumns, i), y}))
+                return false;
+        return true;
+    };
+    int height = 0;
+    while (leftColumns > 0 && height < part.height && rowShown(part.y + height))
+        ++height;
+    auto columnShown = [&](int x) {
+        for (int i = 0; i < kPoints; ++i)
+            if (!shows({x, spread(part.y, height, i)}))
+                return false;
+        return true;
+    };
+    int width = 0;
+    while (height > 0 && width < part.width && columnShown(part.x + width))
+        ++width;
+    return {part.x, part.y, width, height};
+}
+
 void SaveScreen(Screen& screen, const std::string& path)
 {
     const Shot shot = screen.Grab({0, 0, screen.Width(), screen.Height()});

@@ -47,6 +47,11 @@ Point PickPixel(Rect visible, const std::function<bool(Point)>& accept);
 // coordinates.
 Rect VisiblePart(Point origin, PictureSize size, int screenWidth, int screenHeight);
 
+// The part of picture that shot (of the whole screen) shows with its (0, 0) at origin: the visible
+// part, cut on the right and below where the screen stops showing the picture (a window that shows
+// only part of it beside scrollbars and a status bar). Its left columns must show the picture.
+Rect ShownPart(const Shot& shot, const wxImage& picture, Point origin);
+
 // Writes the whole screen to a PNG file.
 void SaveScreen(Screen& screen, const std::string& path);
 

@@ -55,6 +55,11 @@ void PrintTable(const Results& results, const std::string& program)
     std::printf("%-38s %-10s %7s %7s %7s %2s %7s %7s %7s  %s\n", "action", "size", "median", "min",
                 "max", "n", "changed", "cpu", "waited", "library work alone (median of 5)");
     for (const Latency& row : results.latencies) {
+        if (row.samples.empty()) {
+            std::printf("%-38s %-10s %s\n", row.action.c_str(), row.size.c_str(),
+                        row.missing.c_str());
+            continue;
+        }
         const auto [low, high] =
             std::minmax_element(row.samples.begin(), row.samples.end(),
                                 [](const Sample& a, const Sample& b) { return a.shown < b.shown; });
@@ -129,22 +134,24 @@ void PrintLargeOpens(const Results& results, const std::string& program)
 void PrintDesktopComparison(const std::vector<Results>& runs)
 {
     std::printf(
-        "\nMedians by desktop, ms until the result showed (large opens: until shown)\n%-38s %-10s",
+        "\nMedians by desktop, ms until the result showed (large opens: until shown; none: in no "
+        "repetition)\n%-38s %-10s",
         "action", "size");
     for (const Results& run : runs)
         std::printf(" %10s", run.desktop.c_str());
     std::printf("\n");
     // Rows as the first run has them; a run that stopped early leaves dashes.
-    auto latency = [](const Results& run, const Latency& row) {
+    auto latency = [](const Results& run, const Latency& row) -> std::string {
         for (const Latency& other : run.latencies)
             if (other.action == row.action && other.size == row.size)
-                return Median(other.samples, &Sample::shown);
-        return -1.0;
+                return other.samples.empty() ? "      none"
+                                             : Cell(Median(other.samples, &Sample::shown), 10);
+        return Cell(-1, 10);
     };
     for (const Latency& row : runs.front().latencies) {
         std::printf("%-38s %-10s", row.action.c_str(), row.size.c_str());
         for (const Results& run : runs)
-            std::printf(" %s", Cell(latency(run, row), 10).c_str());
+            std::printf(" %s", latency(run, row).c_str());
         std::printf("\n");
     }
     auto largeOpen = [](const Results& run, const LargeOpen& row) {

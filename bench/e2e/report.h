@@ -20,6 +20,7 @@ struct Latency {
     std::vector<Sample> samples;
     double kernelMs = -1;  // the library work alone, -1 if there is none to compare with
     std::string kernel;    // what that is
+    std::string missing;   // what was seen instead, when no repetition gave a sample
 };
 
 struct MemoryLine {

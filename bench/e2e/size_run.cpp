@@ -55,7 +55,7 @@ void SizeRun::Start()
                                     options_.workDir + "/workbench-" + size_.Name() + ".log");
     chooser_ = workbench_->Open(picturePath_);
     origin_ = LocateOnScreen(*picture_, "the opened picture", &opened_);
-    visible_ = VisiblePart(origin_, size_, screen_.Width(), screen_.Height());
+    visible_ = ShownPart(opened_, *picture_, origin_);
     results_.memory.push_back(
         {"workbench, " + size_.Name() + " picture shown", PeakRssKb(workbench_->Pid())});
 }
@@ -261,9 +261,15 @@ Point SizeRun::LocateOnScreen(const wxImage& picture, const std::string& what, S
 void SizeRun::Record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
                      const std::string& kernel)
 {
-    results_.latencies.push_back({action, size_.Name(), samples, kernelMs, kernel});
+    results_.latencies.push_back({action, size_.Name(), samples, kernelMs, kernel, ""});
     std::fprintf(stderr, "%s: %-38s median %8.1f ms\n", size_.Name().c_str(), action.c_str(),
                  Median(samples, &Sample::shown));
+}
+
+void SizeRun::RecordNone(const std::string& action, const std::string& missing)
+{
+    results_.latencies.push_back({action, size_.Name(), {}, -1, "", missing});
+    std::fprintf(stderr, "%s: %-38s %s\n", size_.Name().c_str(), action.c_str(), missing.c_str());
 }
 
 void SizeRun::Note(const std::string& message)

@@ -19,6 +19,13 @@
 
 namespace e2e {
 
+// How far the picture on the screen has moved from where it was opened: the screen shows the
+// picture at p + shift where it showed p. Not exact where the picture repeats along the move.
+struct ShownMove {
+    Point shift;
+    bool exact;
+};
+
 struct RunOptions {
     std::string program;
     std::string workDir;
@@ -52,6 +59,9 @@ public:
     void EdgeFollower();
     // Return in the file chooser on a JPEG, from a Sobel picture of it on show.
     void OpenPhoto();
+    // The picture opened again, then from its top-left corner each time: a wheel notch down, one to
+    // the right (button 7), Shift and a notch down, and Page Down, until the view has moved.
+    void Scrolling();
     // Memory, then the program closed.
     void Finish();
 
@@ -84,6 +94,11 @@ private:
     Point LocateOnScreen(const wxImage& picture, const std::string& what, Shot* shot = nullptr);
     void Record(const std::string& action, const std::vector<Sample>& samples, double kernelMs,
                 const std::string& kernel);
+    // A row without times: what was seen instead.
+    void RecordNone(const std::string& action, const std::string& missing);
+    // How far the picture has moved on the screen, judged at the samples (picture points that were
+    // shown clear when it was opened); nothing if they do not show it moved.
+    std::optional<ShownMove> ShownShift(const std::vector<Point>& samples);
     [[noreturn]] void Fail(const std::string& message);
     // Something the table's reader should know about this size's rows.
     void Note(const std::string& message);
@@ -102,7 +117,7 @@ private:
     double sobelMs_ = -1, addMs_ = -1, binaryMs_ = -1;
 
     Point origin_;  // screen position of the shown picture's (0, 0)
-    Rect visible_;  // on-screen part, picture coordinates
+    Rect visible_;  // part on show (cut by the screen or the window's view), picture coordinates
     Shot opened_;   // the screen just after the picture was opened
     Rect chooser_;  // where the file chooser opens, screen coordinates
 };

@@ -58,7 +58,7 @@ Workbench::Workbench(Screen& screen, XServer& server, const std::string& program
     main_ = screen_.WaitForWindow(main_window::kMainWindowTitle);
     Park();
     Settle();
-    undoTool_ = FindUndoTool();
+    FindUndoTool();  // fails early if the toolbar is not where it is looked for
 }
 
 Workbench::~Workbench()
@@ -126,7 +126,7 @@ Rect Workbench::Open(const std::string& path)
 
 void Workbench::ClickUndo()
 {
-    screen_.Click(undoTool_);
+    screen_.Click(FindUndoTool());
     Park();
 }
 

@@ -13,8 +13,9 @@
 
 namespace e2e {
 
-// Where the pointer waits between clicks: the bottom-left corner of the screen, left of the main
-// window at (50, 50) and below the file chooser.
+// Where the pointer waits between clicks: the bottom-left corner of the screen, below the file
+// chooser and left of a main window at (50, 50), or over the status bar's first field of one that
+// fills the work area (its text fits, so no tooltip; no view under it, nothing watched there).
 constexpr Point kParkedPointer = {4, 1076};
 
 // Waits until done() holds; throws with what on timeout.
@@ -49,8 +50,8 @@ public:
     // the chooser was on the screen, with its frame.
     Rect Open(const std::string& path);
 
-    // A click on the toolbar's undo tool (found on the screen by its picture), then the pointer
-    // parked.
+    // A click on the toolbar's undo tool (found on the screen by its picture each time: opening a
+    // picture may move the window), then the pointer parked.
     void ClickUndo();
     // The pointer where it covers nothing that is read and wakes no tooltip.
     void Park();
@@ -66,7 +67,6 @@ private:
     XServer& server_;
     std::unique_ptr<Child> child_;
     XWindow main_ = 0;
-    Point undoTool_;
 };
 
 }  // namespace e2e

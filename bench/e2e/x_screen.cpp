@@ -316,6 +316,21 @@ Clock::time_point Screen::Click(Point p)
     return pressed;
 }
 
+Clock::time_point Screen::PressButton(unsigned button, const std::vector<std::string>& modifiers)
+{
+    for (const std::string& m : modifiers)
+        XTestFakeKeyEvent(display_, Keycode(m), True, CurrentTime);
+    XSync(display_, False);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    const Clock::time_point pressed = Clock::now();
+    XFlush(display_);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        XTestFakeKeyEvent(display_, Keycode(*m), False, CurrentTime);
+    XFlush(display_);
+    return pressed;
+}
+
 namespace {
 
 int shiftOf(unsigned long mask)
@@ -402,6 +417,19 @@ std::vector<Seen> Screen::WaitShown(const std::vector<Probe>& probes, Clock::tim
             std::this_thread::sleep_for(pollPause_);
     }
     return seen;
+}
+
+double Screen::WaitChanged(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs)
+{
+    while (MsBetween(t0, Clock::now()) < timeoutMs) {
+        ThrowIfInterrupted();
+        for (const Probe& probe : probes)
+            if (Pixel(probe.at) != probe.want)
+                return MsBetween(t0, Clock::now());
+        if (pollPause_.count() > 0)
+            std::this_thread::sleep_for(pollPause_);
+    }
+    return -1;
 }
 
 }  // namespace e2e

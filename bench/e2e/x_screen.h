@@ -123,6 +123,9 @@ public:
     void MoveTo(Point p);
     // Left click at p; returns when the press was sent.
     Clock::time_point Click(Point p);
+    // Presses and releases a pointer button where the pointer is, with modifiers held (the wheel is
+    // buttons 4 and 5 up and down, 6 and 7 left and right); returns when the press was sent.
+    Clock::time_point PressButton(unsigned button, const std::vector<std::string>& modifiers = {});
 
     Rgb Pixel(Point p);
     Shot Grab(Rect area);
@@ -130,6 +133,9 @@ public:
     // Polls the probes' pixels, from just after an input sent at t0, until each shows its colour.
     std::vector<Seen> WaitShown(const std::vector<Probe>& probes, Clock::time_point t0,
                                 int timeoutMs);
+    // Polls the probes' pixels, which show their colours, from just after an input sent at t0 until
+    // one of them shows another; ms from t0 until then, negative if none did within the timeout.
+    double WaitChanged(const std::vector<Probe>& probes, Clock::time_point t0, int timeoutMs);
     // The pause between two polls. Polling without one keeps a CPU and the X server busy, which on
     // a two-core machine delays the very program being measured.
     void SetPollPause(std::chrono::microseconds pause) { pollPause_ = pause; }
