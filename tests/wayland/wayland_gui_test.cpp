@@ -1,9 +1,10 @@
 // The workbench under a Wayland compositor (weston's headless backend, started
 // by run_under_weston.sh): the real MyFrame shown, a picture opened through
-// File -> Open, the Sobel filter, an edge follower click and the window
-// closed, each checked on the compositor's own screenshots. Nothing can
-// synthesize input on Wayland: commands go to the frame as events and the click
-// as a mouse event it processes.
+// File -> Open, the Sobel filter, an edge follower click, a picture larger
+// than the output scrolled by the wheel and the window closed, each checked on
+// the compositor's own screenshots. Nothing can synthesize input on Wayland:
+// commands go to the frame as events, and the click and the wheel as mouse
+// events it processes.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,6 +41,18 @@ wxImage Ring()
         const int r2 = (x - 80) * (x - 80) + (y - 60) * (y - 60);
         return r2 <= 30 * 30 ? ring : 30;
     });
+}
+
+// A picture whose pixel (x, y) is (x & 255, y & 255, the next four bits of x
+// and of y): no two pixels within 4096 of each other in each direction look
+// alike, so a part shown shifted by any amount differs.
+wxImage PlacePicture(int w, int h)
+{
+    wxImage image(w, h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetRGB(x, y, x & 255, y & 255, ((x >> 8) & 15) << 4 | ((y >> 8) & 15));
+    return image;
 }
 
 std::string SizeOf(const wxImage& image)
@@ -186,6 +199,103 @@ TEST_F(WaylandWorkbenchTest, EdgeFollowerClickPaintsItsPathUntilTheNextRepaint)
     // Any other repaint (leaving the mode asks for one) wipes it.
     Command(ID_EDGE_FOLLOWER);
     EXPECT_EQ(WaitUntilOnScreen(sobel), "");
+}
+
+// A picture whose display area (1250 x 835) does not fit weston's 1024 x 768
+// output, opened after the ring: the client area is no larger than the output
+// and its view shows a part of the area. Where the window stands is the
+// compositor's choice, and part of it may lie beyond the output: what of the
+// view is on the output is judged.
+class WaylandScrollTest : public WaylandWorkbenchTest {
+protected:
+    void SetUp() override
+    {
+        WaylandWorkbenchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Open(gui_test::WriteImage(large, dir.Path("large.png"), wxBITMAP_TYPE_PNG));
+        ASSERT_NE(frame->pImage, nullptr);
+        ASSERT_EQ(SizeOf(*frame->pImage), SizeOf(large));
+        view = main_window::ScrolledView::Of(frame);
+        ASSERT_NE(view, nullptr);
+        // The picture's top-left corner, drawn at origin while the view starts
+        // at the area's, tells where the view is on the screen (at, from now on).
+        const wxImage corner = large.GetSubImage(wxRect(0, 0, 16, 16));
+        wxPoint cornerAt = wxDefaultPosition;
+        ASSERT_TRUE(gui_test::WaitFor(
+            [&] {
+                cornerAt = wayland_test::Find(Screen(), corner);
+                return cornerAt != wxDefaultPosition;
+            },
+            kScreenTimeoutMs))
+            << "the large picture's top-left corner is nowhere on the screen";
+        at = cornerAt - origin;
+    }
+
+    // What the view shows at start: the window's background, and the part of
+    // the picture (or of shown, its filtered form) that meets it.
+    wxImage ViewAt(const wxPoint& start, const wxImage& shown) const
+    {
+        const wxSize size = view->ViewRect().GetSize();
+        wxImage want(size.x, size.y);
+        const wxColour background = frame->GetBackgroundColour();
+        want.SetRGB(wxRect(size), background.Red(), background.Green(), background.Blue());
+        const wxRect part = wxRect(origin, shown.GetSize()).Intersect(wxRect(start, size));
+        if (!part.IsEmpty())
+            want.Paste(shown.GetSubImage(wxRect(part.GetTopLeft() - origin, part.GetSize())),
+                       part.x - start.x, part.y - start.y);
+        return want;
+    }
+
+    // One wheel notch as the toolkit delivers it: a positive rotation turns
+    // up (a horizontal wheel: right).
+    void Wheel(int rotation, wxMouseWheelAxis axis, bool shift = false)
+    {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetEventObject(frame);
+        const wxSize middle = view->ViewRect().GetSize() / 2;
+        wheel.SetPosition(wxPoint(middle.x, middle.y));
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_wheelAxis = axis;
+        wheel.SetShiftDown(shift);
+        frame->GetEventHandler()->ProcessEvent(wheel);
+    }
+
+    const wxImage large = PlacePicture(1000, 660);
+    const wxPoint origin = main_window::DisplayOrigin(1000, 660);
+    const wxSize area = main_window::DisplayClientSize(1000, 660);
+    main_window::ScrolledView* view = nullptr;
+};
+
+TEST_F(WaylandScrollTest, TheWheelShowsTheScrolledPartAndSobelKeepsIt)
+{
+    const wxImage screen = Screen();
+    ASSERT_TRUE(screen.IsOk());
+    EXPECT_TRUE(view->Scrolls());
+    // Where the window stands is the compositor's choice; its size is ours.
+    EXPECT_LE(frame->GetClientSize().x, screen.GetWidth());
+    EXPECT_LE(frame->GetClientSize().y, screen.GetHeight());
+    EXPECT_EQ(view->ViewStart(), wxPoint(0, 0));
+    EXPECT_EQ(WaitUntilOnScreen(ViewAt(wxPoint(0, 0), large)), "");
+
+    // Two notches down, one of a horizontal wheel to the right and one down
+    // with Shift (sideways), each one line of the view's extent in its direction.
+    const wxSize size = view->ViewRect().GetSize();
+    const wxPoint scrolled(2 * main_window::LineStep(size.x), 2 * main_window::LineStep(size.y));
+    ASSERT_LE(scrolled.x + size.x, area.x) << "the view would reach the area's end";
+    ASSERT_LE(scrolled.y + size.y, area.y) << "the view would reach the area's end";
+    Wheel(-120, wxMOUSE_WHEEL_VERTICAL);
+    Wheel(-120, wxMOUSE_WHEEL_VERTICAL);
+    Wheel(120, wxMOUSE_WHEEL_HORIZONTAL);
+    Wheel(-120, wxMOUSE_WHEEL_VERTICAL, /*shift=*/true);
+    EXPECT_EQ(view->ViewStart(), scrolled);
+    EXPECT_EQ(WaitUntilOnScreen(ViewAt(scrolled, large)), "");
+
+    const wxImage sobel = gui_test::Apply(SobelEdge, large);
+    Command(ID_SOBEL);
+    EXPECT_EQ(view->ViewStart(), scrolled);
+    EXPECT_EQ(WaitUntilOnScreen(ViewAt(scrolled, sobel)), "");
 }
 
 TEST_F(WaylandWorkbenchTest, CloseTakesTheWindowOffTheScreen)

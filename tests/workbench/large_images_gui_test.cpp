@@ -1,7 +1,9 @@
-// Images near the size limit: each is shown, and any image opened after one
-// is drawn exactly. What is drawn is read from the X server's screen, as the
-// user sees it: after a window that large, reading it back through a client
-// drawing context returns black on wxGTK, although the screen is right.
+// Images near the size limit: each is shown in a window no larger than the
+// screen whose view scrolls over the display area, nothing paints more than
+// that window, and any image opened after one is drawn exactly. What is drawn
+// is read from the X server's screen, as the user sees it.
+#include <wx/scrolbar.h>
+
 #include "main_window/display.h"
 #include "tests/support/main_window_fixture.h"
 #include "workbench/main_frame.h"
@@ -31,23 +33,36 @@ wxImage GrabScreen(wxWindow* window, const wxRect& rect)
     return image;
 }
 
-// The root window's area in window's client coordinates, cut to its client area.
-wxRect ScreenInClient(wxWindow* window)
+// The X server's root window: the screen, not what the program takes it for.
+wxRect ScreenRect()
 {
     Display* display = static_cast<Display*>(wxGetX11Display());
     XWindowAttributes root;
     XGetWindowAttributes(display, DefaultRootWindow(display), &root);
-    wxRect screen(0, 0, root.width, root.height);
-    screen.Offset(-window->ClientToScreen(wxPoint(0, 0)));
-    return screen.Intersect(wxRect(window->GetClientSize()));
+    return wxRect(0, 0, root.width, root.height);
 }
 
-std::string DifferenceOnScreen(wxWindow* window, const wxRect& rect, const wxImage& want)
+wxRect ClientOnScreen(wxWindow* window)
 {
-    const wxImage got = GrabScreen(window, rect);
-    if (!got.IsOk())
-        return "the screen could not be read";
-    return gui_test::FindDifference(got, want, wxPoint(0, 0));
+    return wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+}
+
+std::string Describe(const wxRect& r)
+{
+    return gui_test::Utf8(wxString::Format("(%d, %d) %d x %d", r.x, r.y, r.width, r.height));
+}
+
+// Empty once the screen shows want at the client area's rect.
+std::string WaitUntilOnScreen(wxWindow* window, const wxRect& rect, const wxImage& want)
+{
+    std::string difference;
+    gui_test::WaitFor([&] {
+        const wxImage got = GrabScreen(window, rect);
+        difference =
+            got.IsOk() ? gui_test::FindDifference(got, want, wxPoint(0, 0)) : "no screen read";
+        return difference.empty();
+    });
+    return difference;
 }
 
 // A flat picture keeps the file small and the decode quick.
@@ -71,52 +86,69 @@ struct LargeCase {
 class LargeImageTest : public gui_test::MainWindowTest<MyFrame>,
                        public ::testing::WithParamInterface<LargeCase> {};
 
-TEST_P(LargeImageTest, IsShownAndTheNextImageIsDrawnExactly)
+TEST_P(LargeImageTest, IsShownInAScreenSizedWindowAndTheNextImageIsDrawnExactly)
 {
     const LargeCase c = GetParam();
     gui_test::PaintBoxes paints(frame);
     Open(WriteFlatPng(dir.Path("large.png"), c.width, c.height));
     ASSERT_NE(frame->pImage, nullptr);
     EXPECT_EQ(frame->pImage->GetSize(), wxSize(c.width, c.height));
-    GUI_WAIT_FOR(frame->GetClientSize() == main_window::DisplayClientSize(c.width, c.height));
+    main_window::ScrolledView* view = main_window::ScrolledView::Of(frame);
+    ASSERT_NE(view, nullptr);
+    // The window stands on the screen whole, its status bar included, and
+    // (no window manager takes a part of it) fills it.
+    const wxRect root = ScreenRect();
+    GUI_WAIT_FOR(view->Scrolls() && root.Contains(ClientOnScreen(frame)) &&
+                 root.Contains(frame->GetStatusBar()->GetScreenRect()));
+    EXPECT_EQ(Describe(frame->GetScreenRect()), Describe(root));
 
-    // What can be seen: the window's background, and the picture wherever it
-    // reaches the screen (its top-left corner may lie beyond it). The screen
-    // is the X server's root window, not what the program takes it for.
-    wxRect visible = ScreenInClient(frame);
-    ASSERT_FALSE(visible.IsEmpty());
+    // The view (the client area less its bars) shows the window's background
+    // and the flat picture where they meet: at the area's top-left corner,
+    // and with the picture's top-left and bottom-right corners in its middle.
+    const wxSize area = main_window::DisplayClientSize(c.width, c.height);
+    const wxRect picture(main_window::DisplayOrigin(c.width, c.height), wxSize(c.width, c.height));
+    const wxSize viewSize = view->ViewRect().GetSize();
+    const wxPoint half(viewSize.x / 2, viewSize.y / 2);
     const wxColour background = frame->GetBackgroundColour();
-    wxImage want(visible.width, visible.height);
-    want.SetRGB(wxRect(want.GetSize()), background.Red(), background.Green(), background.Blue());
-    const wxPoint origin = main_window::DisplayOrigin(c.width, c.height);
-    const wxRect picture = wxRect(origin - visible.GetTopLeft(), wxSize(c.width, c.height))
-                               .Intersect(wxRect(want.GetSize()));
-    if (!picture.IsEmpty())
-        want.SetRGB(picture, 90, 120, 150);
-    std::string difference;
-    gui_test::WaitFor(
-        [&] { return (difference = DifferenceOnScreen(frame, visible, want)).empty(); });
-    EXPECT_EQ(difference, "");
-    // No repaint asked for more than the screen shows: GTK's repaint after
-    // the new size would otherwise take a paint buffer of the whole client
-    // area in the X server (1.5 GB at 250 megapixels).
+    for (const wxPoint& start :
+         {wxPoint(0, 0), picture.GetTopLeft() - half, picture.GetBottomRight() - half}) {
+        view->ScrollTo(start);
+        ASSERT_EQ(view->ViewStart(), start);
+        wxImage want(viewSize.x, viewSize.y);
+        want.SetRGB(wxRect(viewSize), background.Red(), background.Green(), background.Blue());
+        wxRect flat = picture.Intersect(view->ViewRect());
+        flat.Offset(-start);
+        if (!flat.IsEmpty())
+            want.SetRGB(flat, 90, 120, 150);
+        EXPECT_EQ(WaitUntilOnScreen(frame, wxRect(viewSize), want), "")
+            << "the view at (" << start.x << ", " << start.y << ") of an area of " << area.x
+            << " x " << area.y;
+    }
+    // Every repaint lies within the client area: a repaint of the whole
+    // area would take a paint buffer of it in the X server (1.5 GB at 250
+    // megapixels).
+    const wxRect client(frame->GetClientSize());
     for (const wxRect& box : paints.Boxes())
-        EXPECT_TRUE(visible.Contains(box))
-            << "a paint of " << box.width << " x " << box.height << " at (" << box.x << ", "
-            << box.y << "); on screen: " << visible.width << " x " << visible.height;
+        EXPECT_TRUE(client.Contains(box))
+            << "a paint of " << Describe(box) << "; the client area: " << Describe(client);
 
     const wxImage small = gui_test::MakePattern(120, 80, 3);
     Open(gui_test::WriteImage(small, dir.Path("small.tif"), wxBITMAP_TYPE_TIFF));
     GUI_WAIT_FOR(frame->GetClientSize() == wxSize(150, 110));
+    EXPECT_FALSE(view->Scrolls());
+    for (const wxWindow* child : frame->GetChildren()) {
+        if (dynamic_cast<const wxScrollBar*>(child) != nullptr) {
+            EXPECT_FALSE(child->IsShown()) << "a scrollbar at " << Describe(child->GetRect());
+        }
+    }
     // Its last rows lie below the client area, under the status bar.
     const wxRect shown = wxRect(wxPoint(15, 35), small.GetSize()).Intersect(wxRect(0, 0, 150, 110));
-    const wxImage seen = small.GetSubImage(wxRect(wxPoint(0, 0), shown.GetSize()));
-    gui_test::WaitFor(
-        [&] { return (difference = DifferenceOnScreen(frame, shown, seen)).empty(); });
-    EXPECT_EQ(difference, "");
+    EXPECT_EQ(
+        WaitUntilOnScreen(frame, shown, small.GetSubImage(wxRect(wxPoint(0, 0), shown.GetSize()))),
+        "");
 }
 
-// 144 and 250 megapixels: client areas of 15000 x 15010 and 20000 x 19541.
+// 144 and 250 megapixels: display areas of 15000 x 15010 and 20000 x 19541.
 INSTANTIATE_TEST_SUITE_P(NearTheLimit, LargeImageTest,
                          ::testing::Values(LargeCase{12000, 12000}, LargeCase{16000, 15625}),
                          [](const ::testing::TestParamInfo<LargeCase>& info) {
