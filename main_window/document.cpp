@@ -22,6 +22,7 @@
 #include "main_window/display.h"
 #include "main_window/free_memory.h"
 #include "main_window/messages.h"
+#include "main_window/platform.h"
 #include "memory/memory_budget.h"
 
 namespace main_window {
@@ -209,6 +210,7 @@ bool LoadDocument(wxFrame* frame, wxImage*& pImage, wxImage*& masterImage)
 {
     wxFileDialog* dialog =
         new wxFileDialog(nullptr, kOpenDialogTitle, "", "", kOpenFileWildcard, wxFD_OPEN);
+    ClickAcceptAtOnce(dialog);
     const bool chosen = dialog->ShowModal() == wxID_OK;
     if (chosen) {
         const wxString path = dialog->GetPath();

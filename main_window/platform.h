@@ -18,4 +18,9 @@ using KeyHandler = bool (*)(void* data, int keyCode, int modifiers);
 unsigned long WatchKeysWithoutFocus(wxWindow* window, KeyHandler handler, void* data);
 void StopWatchingKeys(wxWindow* window, unsigned long watch);
 
+// Makes a file dialog's accept button click as soon as it is activated
+// (Return, a double-click, a typed name confirmed) where the toolkit would
+// first show it pressed for a while.
+void ClickAcceptAtOnce(wxWindow* fileDialog);
+
 }  // namespace main_window

@@ -94,4 +94,38 @@ void StopWatchingKeys(wxWindow* window, unsigned long watch)
         g_signal_handler_disconnect(toplevel, watch);
 }
 
+namespace {
+
+// GtkButton shows a keyboard-activated button pressed for 250 ms before it
+// clicks, and the file chooser activates its accept button that way twice on
+// Return (for the key, then again once it has checked the typed name): half
+// a second before the dialog closes. A key release ends the press at once,
+// as it does on a focused button.
+void EndPressNow(GtkWidget* button, gpointer)
+{
+    if (!gtk_widget_get_realized(button))
+        return;  // GtkButton ignores activation then
+    GdkEvent* release = gdk_event_new(GDK_KEY_RELEASE);
+    release->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(button)));
+    release->key.send_event = TRUE;
+    release->key.time = GDK_CURRENT_TIME;
+    release->key.keyval = GDK_KEY_Return;
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(button));
+    gdk_event_set_device(release, gdk_seat_get_keyboard(seat));
+    gtk_widget_event(button, release);
+    gdk_event_free(release);
+}
+
+}  // namespace
+
+void ClickAcceptAtOnce(wxWindow* fileDialog)
+{
+    GtkWidget* dialog = fileDialog->GetHandle();
+    if (dialog == nullptr || !GTK_IS_DIALOG(dialog))
+        return;
+    GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    if (accept != nullptr)
+        g_signal_connect(accept, "activate", G_CALLBACK(EndPressNow), nullptr);
+}
+
 }  // namespace main_window
