@@ -65,6 +65,8 @@ void FrameWatch::OnPaint(wxPaintEvent& event)
     paint.feedback = openFeedback_;
     paints_.push_back(paint);
     lastActivityUs_ = paint.startUs;
+    if (onPaint)
+        onPaint(static_cast<int>(paints_.size()) - 1);
     event.Skip();  // the frame paints as ever
 }
 
@@ -122,8 +124,6 @@ void FrameWatch::OnAfterPaint(GdkFrameClock* clock, FrameWatch* self)
     if (GdkFrameTimings* timings = gdk_frame_clock_get_timings(clock, frame.counter))
         frame.timings = gdk_frame_timings_ref(timings);
     self->lastActivityUs_ = frame.commitUs;
-    if (self->onCommit)
-        self->onCommit(static_cast<int>(self->frames_.size()) - 1);
 }
 
 std::int64_t FrameWatch::PresentedUs(int feedback) const

@@ -70,8 +70,8 @@ public:
     bool PresentationSettled() const { return presentation_.AllSettled(); }
     // GTK's own guess (its frame timings) for the frame; 0 if it has none.
     std::int64_t GtkPresentationUs(int frame) const;
-    // Called after each commit that carried one of our paints.
-    std::function<void(int frame)> onCommit;
+    // Called at the start of each of our paints (its index in Paints()).
+    std::function<void(int paint)> onPaint;
 
 private:
     void OnPaint(wxPaintEvent& event);

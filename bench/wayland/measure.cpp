@@ -86,12 +86,12 @@ void Breakdown(const FrameWatch& watch, const ActionStart& start, int last, int 
 
 }  // namespace
 
-Coverage FindCoverage(const FrameWatch& watch, int firstPaint, const wxSize& clientSize,
+Coverage FindCoverage(const FrameWatch& watch, int firstPaint, const Target& target,
                       const wxSize& screenSize)
 {
     Coverage found;
-    const wxRect whole(clientSize);
-    const wxRect first = whole.Intersect(wxRect(screenSize));
+    const wxRect whole = target.shown;
+    const wxRect first = whole.Intersect(wxRect(whole.GetPosition(), screenSize));
     wxRegion covered;
     wxSize coveredSize;
     const std::vector<PaintRecord>& paints = watch.Paints();
@@ -101,7 +101,7 @@ Coverage FindCoverage(const FrameWatch& watch, int firstPaint, const wxSize& cli
             covered.Clear();
             coveredSize = paint.drawingSize;
         }
-        if (paint.drawingSize != clientSize)
+        if (paint.drawingSize != target.drawing)
             continue;  // a size the picture does not ask for: redrawn after
         covered.Union(paint.box.Intersect(whole));
         if (found.firstPaint < 0 && Covers(covered, first))
@@ -129,7 +129,7 @@ int CommitFrameOf(const FrameWatch& watch, int paint)
 }
 
 bool Evaluate(const FrameWatch& watch, const ActionStart& start, const Coverage& coverage,
-              bool force, Metrics& out)
+              bool progressive, bool force, Metrics& out)
 {
     if (coverage.firstPaint < 0 || coverage.wholePaint < 0)
         return false;
@@ -146,22 +146,22 @@ bool Evaluate(const FrameWatch& watch, const ActionStart& start, const Coverage&
         return false;  // still to come
 
     out["handler_ms"] = Ms(start.handlerEndUs - start.t0Us);
-    out["first_commit_ms"] = Ms(ff.commitUs - start.t0Us);
-    out["whole_commit_ms"] = Ms(wf.commitUs - start.t0Us);
+    out["shown_commit_ms"] = Ms(wf.commitUs - start.t0Us);
     // Where weston never presented a commit, its commit stands in, and the
     // table says how often.
     out["presented"] = (firstShown != 0 && wholeShown != 0) ? 1 : 0;
-    out["first_ms"] = Ms((firstShown != 0 ? firstShown : ff.commitUs) - start.t0Us);
-    out["whole_ms"] = Ms((wholeShown != 0 ? wholeShown : wf.commitUs) - start.t0Us);
-    out["cpu_first_ms"] = Ms(ff.cpuUs - start.cpuUs);
-    out["cpu_whole_ms"] = Ms(wf.cpuUs - start.cpuUs);
+    out["shown_ms"] = Ms((wholeShown != 0 ? wholeShown : wf.commitUs) - start.t0Us);
+    out["cpu_ms"] = Ms(wf.cpuUs - start.cpuUs);
     if (start.waitUs >= 0 && wf.waitUs >= 0)
         out["cpu_wait_ms"] = Ms(wf.waitUs - start.waitUs);
     if (const std::int64_t gtk = watch.GtkPresentationUs(wholeFrame); gtk != 0 && wholeShown != 0)
         out["gtk_guess_minus_presented_ms"] = Ms(gtk - wholeShown);
-
-    Breakdown(watch, start, coverage.firstPaint, firstFrame, firstShown, "first_", out);
     Breakdown(watch, start, coverage.wholePaint, wholeFrame, wholeShown, "", out);
+    if (progressive) {
+        out["first_part_ms"] = Ms((firstShown != 0 ? firstShown : ff.commitUs) - start.t0Us);
+        out["cpu_first_part_ms"] = Ms(ff.cpuUs - start.cpuUs);
+        Breakdown(watch, start, coverage.firstPaint, firstFrame, firstShown, "first_part_", out);
+    }
     return true;
 }
 
@@ -171,8 +171,9 @@ void Trace(const FrameWatch& watch, const ActionStart& start, const Coverage& co
     const auto& paints = watch.Paints();
     const auto& frames = watch.Frames();
     auto rel = [&](std::int64_t us) { return us == 0 ? -1.0 : (us - start.t0Us) / 1000.0; };
-    std::fprintf(stderr, "-- %s: handler done %.1f, first part in paint %d, whole in paint %d\n",
-                 label, rel(start.handlerEndUs), coverage.firstPaint, coverage.wholePaint);
+    std::fprintf(stderr,
+                 "-- %s: handler done %.1f, first part in paint %d, all shown in paint %d\n", label,
+                 rel(start.handlerEndUs), coverage.firstPaint, coverage.wholePaint);
     int lastFrame = -1;
     const int end =
         coverage.wholePaint >= 0 ? coverage.wholePaint : static_cast<int>(paints.size()) - 1;

@@ -1,6 +1,5 @@
-// From the recorded paints and frames since a command: when the part the
-// user sees first and the whole client area were right, and where the time
-// until then went.
+// From the recorded paints and frames since an action: when the frame that
+// carried its repaint was shown, and where the time until then went.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +12,24 @@
 
 namespace wayland_bench {
 
-// The paints since firstPaint that made the part seen first (the client
-// area's top-left, screen-sized) and the whole client area right: the
-// union of their boxes, counted afresh whenever the client area's size
-// changes and only at the size the picture asks for, covers it.
+// What an action's result must repaint: the client area's drawing size then
+// and, in it, the part that shows the picture's area (the view, beside any
+// scrollbars). A program without a scrolled view shows the whole area.
+struct Target {
+    wxSize drawing;
+    wxRect shown;
+};
+
+// The paints since firstPaint that made the screen-sized top-left of the
+// shown part and all of it right: the union of their boxes, counted afresh
+// whenever the drawing size changes and only at the target's size, covers
+// it. The two differ only where the shown part is larger than the screen
+// (an older program, which painted such an area in parts).
 struct Coverage {
     int firstPaint = -1;
     int wholePaint = -1;
 };
-Coverage FindCoverage(const FrameWatch& watch, int firstPaint, const wxSize& clientSize,
+Coverage FindCoverage(const FrameWatch& watch, int firstPaint, const Target& target,
                       const wxSize& screenSize);
 
 // The frame whose commit carried a paint; -1 if not committed yet.
@@ -38,10 +46,13 @@ struct ActionStart {
     int firstPaint = 0;             // paints before it belong to earlier actions
 };
 
-// Complete once both parts are presented; false while something is
-// missing. force: a commit that weston never presented stands in for it.
+// Complete once the repaint is presented; false while something is missing.
+// force: a commit that weston never presented stands in for it. The "shown"
+// metrics time the frame that completed the shown part; "first_part" ones,
+// written only where progressive is set, the frame that completed its
+// screen-sized top-left.
 bool Evaluate(const FrameWatch& watch, const ActionStart& start, const Coverage& coverage,
-              bool force, Metrics& out);
+              bool progressive, bool force, Metrics& out);
 
 // The frames and paints of one action, relative to its start, for a person
 // who wants to see where its time went (WAYLAND_BENCH_TRACE=1).

@@ -7,7 +7,7 @@
 namespace wayland_bench {
 namespace {
 
-const char* const kActions[] = {"open", "sobel", "slider"};
+const char* const kActions[] = {"open", "sobel", "slider", "wheel"};
 
 std::string Describe(const std::string& action)
 {
@@ -17,6 +17,8 @@ std::string Describe(const std::string& action)
         return "Alt-S, Sobel";
     if (action == "slider")
         return "threshold slider step";
+    if (action == "wheel")
+        return "wheel notch → view moved";
     return action;
 }
 
@@ -134,46 +136,68 @@ void ReadResults(std::istream& in, Results& results)
         std::getline(fields, rep, '\t');
         std::getline(fields, metric, '\t');
         std::getline(fields, value);
+        // Samples of the benchmark from before the scrolled view: its
+        // "whole client area" is what the view shows now.
+        static const std::map<std::string, std::string> kRenamed = {
+            {"whole_ms", "shown_ms"},
+            {"whole_commit_ms", "shown_commit_ms"},
+            {"cpu_whole_ms", "cpu_ms"},
+            {"first_ms", "first_part_ms"},
+            {"cpu_first_ms", "cpu_first_part_ms"}};
+        if (auto renamed = kRenamed.find(metric); renamed != kRenamed.end())
+            metric = renamed->second;
+        else if (metric.rfind("first_", 0) == 0 && metric.rfind("first_part_", 0) != 0)
+            metric = "first_part_" + metric.substr(6);
         results.samples[{size, action, metric}].push_back(std::stod(value));
     }
+}
+
+// The row for an action a program cannot do at a size.
+std::string Unavailable(const Results& r, const std::string& size, const std::string& action)
+{
+    return action == "wheel" ? MetaOf(r, size, "wheel") : "-";
 }
 
 void PrintRun(const Results& r, std::ostream& out)
 {
     out << "\nTimes from the input to weston's presentation of the frame that carried the "
-           "first part (the client area's screen-sized top-left) and the whole client area; "
-           "median [min–max] in ms. Paints after the whole (most in a repetition) should be "
-           "none: a part still pending would show there.\n\n";
-    out << Row({"size", "what the user does", "first part shown", "whole client right",
-                "our CPU to first / whole", "waited for a CPU", "presented",
-                "paints after the whole"});
-    out << Rule(8);
+           "action's repaint of the client area (the part that shows the picture's area); "
+           "median [min–max] in ms. Where that part was larger than the screen (programs "
+           "before the scrolled view painted it in parts), the frame that carried its "
+           "screen-sized top-left is timed too. Paints after it (most in a repetition) "
+           "should be none: a part still pending would show there.\n\n";
+    out << Row({"size", "what the user does", "shown", "first screen-sized part",
+                "our CPU to shown", "waited for a CPU", "presented", "paints after",
+                "peak RSS MiB"});
+    out << Rule(9);
     for (const std::string& size : r.sizes)
-        for (const char* action : kActions)
-            if (Values(r, size, action, "first_ms") != nullptr)
-                out << Row({size, Describe(action), Spread(r, size, action, "first_ms"),
-                            Spread(r, size, action, "whole_ms"),
-                            Med(r, size, action, "cpu_first_ms") + " / " +
-                                Med(r, size, action, "cpu_whole_ms"),
-                            Med(r, size, action, "cpu_wait_ms"),
-                            CountOf(r, size, action, "presented"),
-                            MaxOf(r, size, action, "later_paints")});
+        for (const char* action : kActions) {
+            if (Values(r, size, action, "shown_ms") == nullptr) {
+                if (const std::string why = Unavailable(r, size, action); why != "-")
+                    out << Row({size, Describe(action), why, "", "", "", "", "", ""});
+                continue;
+            }
+            out << Row({size, Describe(action), Spread(r, size, action, "shown_ms"),
+                        Spread(r, size, action, "first_part_ms"), Med(r, size, action, "cpu_ms"),
+                        Med(r, size, action, "cpu_wait_ms"), CountOf(r, size, action, "presented"),
+                        MaxOf(r, size, action, "later_paints"),
+                        MaxOf(r, size, action, "peak_rss_mib")});
+        }
 
-    out << "\nWhere the time went, until the first part and until the whole were shown "
-           "(medians, ms; in brackets the main thread's CPU time of it): the command's "
-           "handler; in the frames, GTK's work before our paint handler (layout, begin-paint: "
-           "a Wayland window's buffer), our paint handlers, GTK's after them until the commit "
-           "(end-paint, after-paint); between frames (waiting for weston's frame callback, "
-           "or for a CPU); weston's commit to presentation of the last frame. Then the "
-           "frames, weston's CPU time over the action and our peak resident memory during "
-           "it.\n\n";
+    out << "\nWhere the time went until the repaint was shown (medians, ms; in brackets "
+           "the main thread's CPU time of it): the command's handler; in the frames, GTK's "
+           "work before our paint handler (layout, begin-paint: a Wayland window's buffer), "
+           "our paint handlers, GTK's after them until the commit (end-paint, after-paint); "
+           "between frames (waiting for weston's frame callback, or for a CPU); weston's "
+           "commit to presentation of the last frame. Then the frames and weston's CPU time "
+           "over the action.\n\n";
     out << Row({"size", "what the user does", "until", "handler", "GTK before our paint",
                 "our paints", "GTK after, to the commit", "between frames", "weston present",
-                "frames", "weston CPU", "peak RSS MiB"});
-    out << Rule(12);
+                "frames", "weston CPU"});
+    out << Rule(11);
     for (const std::string& size : r.sizes)
         for (const char* action : kActions)
-            for (const std::string prefix : {"first_", ""}) {
+            for (const std::string prefix : {"first_part_", ""}) {
                 if (Values(r, size, action, prefix + "frames") == nullptr)
                     continue;
                 auto both = [&](const std::string& name) {
@@ -181,32 +205,30 @@ void PrintRun(const Results& r, std::ostream& out)
                            Med(r, size, action, prefix + name + "_cpu_ms") + ")";
                 };
                 const bool first = !prefix.empty();
-                out << Row({size, Describe(action), first ? "first part" : "whole",
+                out << Row({size, Describe(action), first ? "first part" : "shown",
                             Med(r, size, action, "handler_ms"), both("gtk_before"),
                             both("our_paint"), both("gtk_after"),
                             Med(r, size, action, prefix + "between_frames_ms"),
                             Med(r, size, action, prefix + "present_lag_ms"),
                             Med(r, size, action, prefix + "frames"),
-                            first ? "" : Med(r, size, action, "weston_cpu_ms"),
-                            first ? "" : MaxOf(r, size, action, "peak_rss_mib")});
+                            first ? "" : Med(r, size, action, "weston_cpu_ms")});
             }
 
-    out << "\nUndo given as a key (at the priority of Wayland input) 0–160 ms after the commit "
-           "of the first part of Sobel's repaint: how long it waited to be handled, and from "
-           "the key until its own first part and whole were shown (median [max], ms). The "
-           "longest frame of Sobel's repaint (median [max]) is the longest a key given "
-           "during it can wait.\n\n";
-    out << Row({"size", "waited until handled", "its first part shown", "its whole",
-                "Sobel's repaint still going", "longest frame of Sobel's repaint"});
-    out << Rule(6);
+    out << "\nUndo given as a key (at the priority of Wayland input) 0–2 ms after Sobel's "
+           "repaint began: how long it waited to be handled and from the key until its own "
+           "repaint was shown (median [max], ms), and how often Sobel's repaint was still "
+           "to be committed at the key. The longest frame of Sobel's repaint (median [max]) "
+           "is the longest a key given during it can wait.\n\n";
+    out << Row({"size", "waited until handled", "its repaint shown", "Sobel's repaint still going",
+                "longest frame of Sobel's repaint"});
+    out << Rule(5);
     for (const std::string& size : r.sizes)
         if (Values(r, size, "key", "key_wait_ms") != nullptr)
             out << Row(
                 {size,
                  Med(r, size, "key", "key_wait_ms") + " [" + MaxOf(r, size, "key", "key_wait_ms") +
                      "]",
-                 Med(r, size, "key", "first_ms") + " [" + MaxOf(r, size, "key", "first_ms") + "]",
-                 Med(r, size, "key", "whole_ms") + " [" + MaxOf(r, size, "key", "whole_ms") + "]",
+                 Med(r, size, "key", "shown_ms") + " [" + MaxOf(r, size, "key", "shown_ms") + "]",
                  CountOf(r, size, "key", "repaint_going"),
                  Med(r, size, "sobel", "longest_frame_ms") + " [" +
                      MaxOf(r, size, "sobel", "longest_frame_ms") + "]"});
@@ -217,6 +239,8 @@ void PrintRun(const Results& r, std::ostream& out)
             << ClockName(MetaOf(r, size, "presentation_clock")) << ", load average "
             << MetaOf(r, size, "load_at_start") << " → " << MetaOf(r, size, "load_at_end")
             << ", process peak RSS " << MetaOf(r, size, "process_peak_rss_mib") << " MiB";
+        if (Values(r, size, "wheel", "moved_px") != nullptr)
+            out << ", a wheel notch moved the view " << Med(r, size, "wheel", "moved_px") << " px";
         if (Values(r, size, "sobel", "gtk_guess_minus_presented_ms") != nullptr)
             out << ", GTK's own presentation guess − weston's: "
                 << Med(r, size, "sobel", "gtk_guess_minus_presented_ms") << " ms";
@@ -228,38 +252,47 @@ void PrintComparison(const Results& before, const Results& after, const std::str
                      const std::string& afterName, std::ostream& out)
 {
     out << "\nBefore (" << beforeName << ") and after (" << afterName
-        << "): medians in ms, first part shown / whole client right; our CPU time to first "
-           "/ whole; peak RSS during the action.\n\n";
-    out << Row({"what the user does", "size", "before: first / whole", "after: first / whole",
-                "before CPU", "after CPU", "before / after peak RSS MiB"});
-    out << Rule(7);
+        << "): medians in ms [min–max] until the action's repaint was shown (and, where a "
+           "build painted in parts, its first screen-sized part); our CPU time until "
+           "shown; peak RSS during the action.\n\n";
+    out << Row({"what the user does", "size", "before: shown (first part)", "after: shown",
+                "before / after CPU", "before / after peak RSS MiB"});
+    out << Rule(6);
+    auto shown = [](const Results& r, const std::string& size, const char* action) {
+        if (Values(r, size, action, "shown_ms") == nullptr)
+            return Unavailable(r, size, action);
+        std::string text = Spread(r, size, action, "shown_ms");
+        if (Values(r, size, action, "first_part_ms") != nullptr)
+            text += " (" + Med(r, size, action, "first_part_ms") + ")";
+        return text;
+    };
     for (const char* action : kActions)
         for (const std::string& size : after.sizes) {
-            if (Values(after, size, action, "first_ms") == nullptr &&
-                Values(before, size, action, "first_ms") == nullptr)
+            if (Values(after, size, action, "shown_ms") == nullptr &&
+                Values(before, size, action, "shown_ms") == nullptr)
                 continue;
-            auto pair = [&](const Results& r, const char* a, const char* b) {
-                return Med(r, size, action, a) + " / " + Med(r, size, action, b);
-            };
-            out << Row({Describe(action), size, pair(before, "first_ms", "whole_ms"),
-                        pair(after, "first_ms", "whole_ms"),
-                        pair(before, "cpu_first_ms", "cpu_whole_ms"),
-                        pair(after, "cpu_first_ms", "cpu_whole_ms"),
-                        MaxOf(before, size, action, "peak_rss_mib") + " / " +
-                            MaxOf(after, size, action, "peak_rss_mib")});
+            out << Row(
+                {Describe(action), size, shown(before, size, action), shown(after, size, action),
+                 Med(before, size, action, "cpu_ms") + " / " + Med(after, size, action, "cpu_ms"),
+                 MaxOf(before, size, action, "peak_rss_mib") + " / " +
+                     MaxOf(after, size, action, "peak_rss_mib")});
         }
-    out << "\nUndo given as a key just after Sobel's first part was committed: waited until "
-           "handled / until its first part was shown; and the longest frame of Sobel's "
-           "repaint, the longest a key given during it can wait (medians, ms).\n\n";
+    out << "\nUndo given as a key during Sobel's repaint: waited until handled / until its "
+           "repaint was shown (the first part, for a build that painted in parts); and the "
+           "longest frame of Sobel's repaint, the longest a key given during it can wait "
+           "(medians, ms). The two builds may give the key at different moments of the "
+           "repaint: each its own benchmark's.\n\n";
     out << Row({"size", "before", "after", "before: longest frame", "after: longest frame"});
     out << Rule(5);
+    auto key = [](const Results& r, const std::string& size) {
+        const bool parts = Values(r, size, "key", "first_part_ms") != nullptr;
+        return Med(r, size, "key", "key_wait_ms") + " / " +
+               Med(r, size, "key", parts ? "first_part_ms" : "shown_ms");
+    };
     for (const std::string& size : after.sizes)
-        out << Row(
-            {size,
-             Med(before, size, "key", "key_wait_ms") + " / " + Med(before, size, "key", "first_ms"),
-             Med(after, size, "key", "key_wait_ms") + " / " + Med(after, size, "key", "first_ms"),
-             Med(before, size, "sobel", "longest_frame_ms"),
-             Med(after, size, "sobel", "longest_frame_ms")});
+        out << Row({size, key(before, size), key(after, size),
+                    Med(before, size, "sobel", "longest_frame_ms"),
+                    Med(after, size, "sobel", "longest_frame_ms")});
 }
 
 }  // namespace wayland_bench

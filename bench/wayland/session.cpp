@@ -29,6 +29,15 @@
 #include "workbench/main_frame.h"
 #include "workbench/slider_frame.h"
 
+// Trees from before the scrolled view show every picture whole: the wheel
+// moves nothing there.
+#if __has_include("main_window/scrolled_view.h")
+#include "main_window/scrolled_view.h"
+#define WAYLAND_BENCH_SCROLLED_VIEW 1
+#else
+#define WAYLAND_BENCH_SCROLLED_VIEW 0
+#endif
+
 namespace wayland_bench {
 namespace {
 
@@ -111,8 +120,14 @@ private:
     bool RunUntil(const std::function<bool()>& done, int timeoutMs);
     bool WaitQuiet();
     ActionStart Begin();
+    // What the picture on show asks to be repainted, as the window is now.
+    Target Expected() const;
+    bool Progressive(const Target& target) const;
+    // Runs until the action's repaint is presented (force: or committed).
+    bool AwaitShown(const ActionStart& start, Metrics& metrics);
     // Waits for the action's result on screen and writes its metrics.
-    bool Finish(const std::string& action, int rep, const ActionStart& start);
+    bool Finish(const std::string& action, int rep, const ActionStart& start,
+                const Metrics& extra = {});
     void Write(const std::string& action, int rep, const Metrics& metrics);
     void Meta(const std::string& key, const std::string& value);
 
@@ -121,13 +136,13 @@ private:
     bool SobelTimes();
     bool SliderTimes();
     bool KeyDuringRepaint();
+    bool WheelTimes();
 
     const SessionOptions& options_;
     std::ostream& out_;
     MyFrame* frame_ = nullptr;
     std::unique_ptr<Presentation> presentation_;
     std::unique_ptr<FrameWatch> watch_;
-    wxSize client_;  // the client size the picture asks for
     wxSize screen_;
     pid_t weston_ = 0;
     SchedTimes westonAtStart_;
@@ -233,22 +248,47 @@ ActionStart Session::Begin()
     return start;
 }
 
-bool Session::Finish(const std::string& action, int rep, const ActionStart& start)
+Target Session::Expected() const
 {
-    Metrics metrics;
+#if WAYLAND_BENCH_SCROLLED_VIEW
+    // A view that scrolls is the client area beside the bars; its client
+    // size is whatever the work area gave.
+    if (const auto* view = main_window::ScrolledView::Of(frame_);
+        view != nullptr && view->Scrolls())
+        return {frame_->GetClientSize(), wxRect(view->ViewRect().GetSize())};
+#endif
+    const wxSize area = main_window::DisplayClientSize(options_.picture.x, options_.picture.y);
+    return {area, wxRect(area)};
+}
+
+bool Session::Progressive(const Target& target) const
+{
+    return target.shown.width > screen_.x || target.shown.height > screen_.y;
+}
+
+bool Session::AwaitShown(const ActionStart& start, Metrics& metrics)
+{
     auto evaluate = [&](bool force) {
         metrics.clear();
-        const Coverage coverage = FindCoverage(*watch_, start.firstPaint, client_, screen_);
-        return Evaluate(*watch_, start, coverage, force, metrics);
+        const Target target = Expected();
+        const Coverage coverage = FindCoverage(*watch_, start.firstPaint, target, screen_);
+        return Evaluate(*watch_, start, coverage, Progressive(target), force, metrics);
     };
-    bool ok = RunUntil([&] { return evaluate(false); }, kActionTimeoutMs) || evaluate(true);
-    if (!ok) {
+    return RunUntil([&] { return evaluate(false); }, kActionTimeoutMs) || evaluate(true);
+}
+
+bool Session::Finish(const std::string& action, int rep, const ActionStart& start,
+                     const Metrics& extra)
+{
+    Metrics metrics;
+    if (!AwaitShown(start, metrics)) {
         std::fprintf(stderr, "%s %s %d: the client area was never all painted\n",
                      SizeName(options_.picture).c_str(), action.c_str(), rep);
         return false;
     }
+    const Coverage coverage = FindCoverage(*watch_, start.firstPaint, Expected(), screen_);
     if (std::getenv("WAYLAND_BENCH_TRACE") != nullptr)
-        Trace(*watch_, start, FindCoverage(*watch_, start.firstPaint, client_, screen_),
+        Trace(*watch_, start, coverage,
               (SizeName(options_.picture) + " " + action + " " + std::to_string(rep)).c_str());
     WaitQuiet();
     metrics["peak_rss_mib"] = PeakRssMiB();
@@ -257,8 +297,10 @@ bool Session::Finish(const std::string& action, int rep, const ActionStart& star
         if (now.cpuUs >= 0 && westonAtStart_.cpuUs >= 0)
             metrics["weston_cpu_ms"] = (now.cpuUs - westonAtStart_.cpuUs) / 1000.0;
     }
-    metrics["later_paints"] = static_cast<double>(watch_->Paints().size()) - 1 -
-                              FindCoverage(*watch_, start.firstPaint, client_, screen_).wholePaint;
+    metrics["later_paints"] =
+        static_cast<double>(watch_->Paints().size()) - 1 - coverage.wholePaint;
+    for (const auto& [name, value] : extra)
+        metrics[name] = value;
     Write(action, rep, metrics);
     return true;
 }
@@ -340,9 +382,9 @@ bool Session::SliderTimes()
 
 bool Session::KeyDuringRepaint()
 {
-    // The key comes this long after the commit of the first part of Sobel's
-    // repaint, spread over a frame or so.
-    static const int kDelaysMs[] = {0, 40, 80, 120, 160};
+    // The key comes this long after Sobel's repaint began (its paint
+    // handler), spread over the one frame of 1-2 ms that repaint takes.
+    static const int kDelaysUs[] = {0, 500, 1000, 1500, 2000};
     // The key's Undo leaves the picture as opened for the next Sobel.
     SendCommand(frame_, ID_UNDO);
     if (!WaitQuiet())
@@ -355,18 +397,14 @@ bool Session::KeyDuringRepaint()
             std::int64_t atUs = 0;
             std::int64_t handledUs = 0;
             bool scheduled = false;
-            bool repaintGoing = false;
         } key;
         key.session = this;
-        const int delay = kDelaysMs[rep % 5];
-        watch_->onCommit = [&](int frame) {
+        const int delay = kDelaysUs[rep % 5];
+        watch_->onPaint = [&](int) {
             if (key.scheduled)
                 return;
-            const Coverage c = FindCoverage(*watch_, key.sobel.firstPaint, client_, screen_);
-            if (c.firstPaint < 0 || CommitFrameOf(*watch_, c.firstPaint) != frame)
-                return;
             key.scheduled = true;
-            key.atUs = NowUs() + delay * 1000;
+            key.atUs = NowUs() + delay;
             GSource* source = g_source_new(&readyAtFuncs, sizeof(GSource));
             g_source_set_priority(source, G_PRIORITY_DEFAULT);
             g_source_set_ready_time(source, key.atUs);
@@ -376,9 +414,6 @@ bool Session::KeyDuringRepaint()
                     auto* k = static_cast<Key*>(data);
                     Session* s = k->session;
                     k->handledUs = NowUs();
-                    k->repaintGoing =
-                        FindCoverage(*s->watch_, k->sobel.firstPaint, s->client_, s->screen_)
-                            .wholePaint < 0;
                     k->undo = s->Begin();
                     k->undo.t0Us = k->atUs;  // the user's key, not our handling of it
                     SendCommand(s->frame_, ID_UNDO);
@@ -393,32 +428,81 @@ bool Session::KeyDuringRepaint()
         SendCommand(frame_, ID_SOBEL);
         key.sobel.handlerEndUs = NowUs();
         const bool handled = RunUntil([&] { return key.handledUs != 0; }, kActionTimeoutMs);
-        watch_->onCommit = nullptr;
+        watch_->onPaint = nullptr;
         if (!handled) {
             std::fprintf(stderr, "%s: the key was never handled\n",
                          SizeName(options_.picture).c_str());
             return false;
         }
+        // Sobel's repaint was still going at the key when the frame that
+        // carried it was committed after the key.
+        const Coverage sobel = FindCoverage(*watch_, key.sobel.firstPaint, Expected(), screen_);
+        const int sobelFrame = sobel.wholePaint >= 0 && sobel.wholePaint < key.undo.firstPaint
+                                   ? CommitFrameOf(*watch_, sobel.wholePaint)
+                                   : -1;
+        const bool going =
+            sobelFrame < 0 ||
+            watch_->Frames()[static_cast<std::size_t>(sobelFrame)].commitUs > key.atUs;
         Metrics metrics;
-        auto evaluate = [&](bool force) {
-            metrics.clear();
-            const Coverage c = FindCoverage(*watch_, key.undo.firstPaint, client_, screen_);
-            return Evaluate(*watch_, key.undo, c, force, metrics);
-        };
-        if (!RunUntil([&] { return evaluate(false); }, kActionTimeoutMs) && !evaluate(true))
+        if (!AwaitShown(key.undo, metrics))
             return false;
         WaitQuiet();
         Metrics out;
-        out["key_delay_ms"] = delay;
+        out["key_delay_ms"] = delay / 1000.0;
         out["key_wait_ms"] = (key.handledUs - key.atUs) / 1000.0;
-        out["first_ms"] = metrics["first_ms"];
-        out["whole_ms"] = metrics["whole_ms"];
+        out["shown_ms"] = metrics["shown_ms"];
+        if (metrics.count("first_part_ms") != 0)
+            out["first_part_ms"] = metrics["first_part_ms"];
         out["handler_ms"] = metrics["handler_ms"];
-        out["repaint_going"] = key.repaintGoing ? 1 : 0;
+        out["repaint_going"] = going ? 1 : 0;
         out["presented"] = metrics["presented"];
         Write("key", rep, out);
     }
     return true;
+}
+
+bool Session::WheelTimes()
+{
+#if WAYLAND_BENCH_SCROLLED_VIEW
+    main_window::ScrolledView* view = main_window::ScrolledView::Of(frame_);
+    if (view == nullptr || !view->Scrolls()) {
+        Meta("wheel", "the view does not scroll");
+        return true;
+    }
+    for (int rep = 0; rep < options_.repetitions; ++rep) {
+        // From the top-left, where a notch down has room to move.
+        view->ScrollTo(wxPoint(0, 0));
+        if (!WaitQuiet())
+            return false;
+        const wxPoint from = view->ViewStart();
+        const wxRect shown = view->ViewRect();
+        // A Wayland client cannot make input: the event as wxGTK makes it
+        // from a notch down, given to the window's handler chain.
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetEventObject(frame_);
+        wheel.SetId(frame_->GetId());
+        wheel.SetPosition(wxPoint(shown.width / 2, shown.height / 2));
+        wheel.m_wheelRotation = -120;
+        wheel.m_wheelDelta = 120;
+        wheel.m_linesPerAction = 3;
+        wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        ActionStart start = Begin();
+        frame_->GetEventHandler()->ProcessEvent(wheel);
+        start.handlerEndUs = NowUs();
+        const wxPoint to = view->ViewStart();
+        if (to == from) {
+            std::fprintf(stderr, "%s wheel %d: the view did not move from (%d, %d)\n",
+                         SizeName(options_.picture).c_str(), rep, from.x, from.y);
+            return false;
+        }
+        if (!Finish("wheel", rep, start, {{"moved_px", to.y - from.y}}))
+            return false;
+    }
+    return true;
+#else
+    Meta("wheel", "not available: this program has no scrolled view");
+    return true;
+#endif
 }
 
 int Session::Run()
@@ -458,10 +542,10 @@ int Session::Run()
         wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry().GetSize();
     Meta("screen", SizeName(screen_));
     Meta("load_at_start", std::to_string(LoadAverage()));
-    client_ = main_window::DisplayClientSize(options_.picture.x, options_.picture.y);
     WaitQuiet();
 
-    bool ok = OpenTimes(big, small) && SobelTimes() && SliderTimes() && KeyDuringRepaint();
+    bool ok = OpenTimes(big, small) && SobelTimes() && SliderTimes() && KeyDuringRepaint() &&
+              WheelTimes();
     Meta("load_at_end", std::to_string(LoadAverage()));
     Meta("process_peak_rss_mib", std::to_string(PeakRssMiB()));
     return ok ? 0 : 1;
