@@ -17,7 +17,7 @@ packages=(
 )
 for option in "$@"; do
   case $option in
-    --bench) packages+=(libbenchmark-dev libopencv-dev) ;;
+    --bench) packages+=(libbenchmark-dev libopencv-dev feh) ;;
     # clang, libFuzzer and the sanitizer runtimes (only recommended by clang),
     # and llvm for llvm-symbolizer, which names the functions in reports.
     --fuzz) packages+=(clang libclang-rt-dev llvm) ;;

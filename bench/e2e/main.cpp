@@ -34,7 +34,13 @@ namespace {
 using namespace e2e;
 
 const PictureSize kPhotoSize = {4000, 3000};
-const std::vector<PictureSize> kSizes = {{1920, 1080}, kPhotoSize, {8000, 6000}};
+const PictureSize kLargePhotoSize = {8000, 6000};
+const std::vector<PictureSize> kSizes = {{1920, 1080}, kPhotoSize, kLargePhotoSize};
+
+bool Is(PictureSize a, PictureSize b)
+{
+    return a.width == b.width && a.height == b.height;
+}
 
 void PrintUsage()
 {
@@ -61,14 +67,18 @@ void MeasureSizes(const RunOptions& options, const std::vector<PictureSize>& siz
         run.Filters();
         run.FirstFilterAfterOpen();
         run.Slider();
-        if (size.width == kPhotoSize.width && size.height == kPhotoSize.height) {
+        if (Is(size, kPhotoSize)) {
             run.EdgeTracer();
             run.EdgeFollower();
-            run.OpenPhoto();
         }
+        const bool photo = Is(size, kPhotoSize) || Is(size, kLargePhotoSize);
+        if (photo)
+            run.OpenPhoto();
         if (size.width > screen.Width() || size.height > screen.Height())
             run.Scrolling();
         run.Finish();
+        if (photo)
+            run.FehOpen();
     }
     results.memory.push_back({"Xvfb, after the whole run", PeakRssKb(server.Pid())});
 }

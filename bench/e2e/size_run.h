@@ -57,8 +57,12 @@ public:
     void EdgeTracer();
     // Edge follower mode, then a click on a long edge: its red path.
     void EdgeFollower();
-    // Return in the file chooser on a JPEG, from a Sobel picture of it on show.
+    // Return in the file chooser on a JPEG, from a Sobel picture of it on show, until the chooser
+    // has gone, until the window title is the path and until the photo's pixel shows.
     void OpenPhoto();
+    // After Finish, on the bare screen: feh launched on the same JPEG, until it shows a pixel of
+    // the photo; with feh's peak memory.
+    void FehOpen();
     // The picture opened again, then from its top-left corner each time: a wheel notch down, one to
     // the right (button 7), Shift and a notch down, and Page Down, until the view has moved.
     void Scrolling();

@@ -1,10 +1,14 @@
-// The actions measured at one size only: the edge tracer, the edge follower and opening a JPEG.
+// The actions measured at some sizes only: the edge tracer, the edge follower and opening a JPEG.
 #include <wx/image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/e2e/size_run.h"
@@ -188,6 +192,11 @@ void SizeRun::OpenPhoto()
     photoPath_ = options_.workDir + "/photo-" + size_.Name() + ".jpg";
     picture_->SetOption(wxIMAGE_OPTION_QUALITY, 90);
     SaveImage(*picture_, photoPath_, wxBITMAP_TYPE_JPEG);
+    // The title shows the path opened: a second name for the same file, opened in turn with the
+    // first, changes it at every open.
+    const std::string otherPath = options_.workDir + "/photo-" + size_.Name() + "-again.jpg";
+    std::filesystem::copy_file(photoPath_, otherPath,
+                               std::filesystem::copy_options::overwrite_existing);
     wxImage photo;
     const double decodeMs =
         MedianCallMs(5, [&] { photo.LoadFile(photoPath_, wxBITMAP_TYPE_JPEG); });
@@ -198,44 +207,57 @@ void SizeRun::OpenPhoto()
     chooser_ = workbench_->Open(photoPath_);
     if (LocateOnScreen(photo, "the opened photo") != origin_)
         Fail("the photo is not shown where the picture was");
+    const std::string title = screen_.Title(workbench_->MainWindow());
+    if (title != photoPath_)
+        Fail("the window title shows \"" + title + "\", not the path opened");
     const Point at = PickPixel(
         visible_, [&](Point p) { return IsClear(p) && ColourAt(photo, p) != ColourAt(*sobel, p); });
 
     const Probe opened = ProbeAt(at, photo);
     const Probe filtered = ProbeAt(at, *sobel);
-    std::vector<Sample> shownMs, goneMs;
+    std::vector<Sample> shownMs, goneMs, titledMs;
     for (int i = 0; i < options_.repetitions; ++i) {
+        const std::string& path = i % 2 == 0 ? otherPath : photoPath_;
         workbench_->Command("s", {"Alt_L"});
         WaitUntilShown(filtered, "Alt-S on the photo");
-        const XWindow chooser = workbench_->StartOpen(photoPath_);
-        // The chooser's own share too: when it leaves the screen.
-        Sample shown, gone;
+        const XWindow chooser = workbench_->StartOpen(path);
+        // Its parts too: when the chooser leaves the screen, when the title names the file.
+        Sample shown, gone, titled;
         const CpuUse cpuBefore = CpuUseOf(workbench_->Pid());
         const Clock::time_point t0 = workbench_->ConfirmOpen(chooser);
-        while (shown.shown < 0 || gone.shown < 0) {
+        while (shown.shown < 0 || gone.shown < 0 || titled.shown < 0) {
             ThrowIfInterrupted();
             if (MsBetween(t0, Clock::now()) > 60000)
-                Fail("the photo did not open");
+                Fail("the photo did not open (the title shows \"" +
+                     screen_.Title(workbench_->MainWindow()) + "\")");
             if (gone.shown < 0 && !screen_.IsMapped(chooser))
                 gone.shown = gone.changed = MsBetween(t0, Clock::now());
-            if (shown.shown >= 0)
-                continue;
-            const Rgb now = screen_.Pixel(opened.at);
-            const double ms = MsBetween(t0, Clock::now());
-            if (shown.changed < 0 && now != filtered.want)
-                shown.changed = ms;
-            if (now == opened.want)
-                shown.shown = ms;
+            if (titled.shown < 0 && screen_.Title(workbench_->MainWindow()) == path)
+                titled.shown = titled.changed = MsBetween(t0, Clock::now());
+            if (shown.shown < 0) {
+                const Rgb now = screen_.Pixel(opened.at);
+                const double ms = MsBetween(t0, Clock::now());
+                if (shown.changed < 0 && now != filtered.want)
+                    shown.changed = ms;
+                if (now == opened.want) {
+                    shown.shown = ms;
+                    const CpuUse cpuAfter = CpuUseOf(workbench_->Pid());
+                    shown.cpu = cpuAfter.runMs - cpuBefore.runMs;
+                    shown.waited = cpuAfter.waitMs - cpuBefore.waitMs;
+                }
+            }
+            if (options_.pollPauseUs > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(options_.pollPauseUs));
         }
-        const CpuUse cpuAfter = CpuUseOf(workbench_->Pid());
-        shown.cpu = cpuAfter.runMs - cpuBefore.runMs;
-        shown.waited = cpuAfter.waitMs - cpuBefore.waitMs;
         shownMs.push_back(shown);
         goneMs.push_back(gone);
+        titledMs.push_back(titled);
     }
     workbench_->Settle();
+    std::filesystem::remove(otherPath);
     Record("open: Return in the chooser, JPEG", shownMs, decodeMs, "wxImage::LoadFile");
     Record("  of which: until the chooser is gone", goneMs, -1, "");
+    Record("  of which: until titled with the path", titledMs, -1, "");
 }
 
 }  // namespace e2e

@@ -196,6 +196,31 @@ Rect Screen::Outer(XWindow window)
             attributes.height + 2 * border};
 }
 
+std::string Screen::Title(XWindow window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 4096,
+                           False, utf8, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        std::string title;
+        if (type == utf8 && format == 8)
+            title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+        if (!title.empty())
+            return title;
+    }
+    char* name = nullptr;
+    if (!XFetchName(display_, window, &name) || name == nullptr)
+        return "";
+    std::string title = name;
+    XFree(name);
+    return title;
+}
+
 void Screen::Focus(XWindow window)
 {
     if (XGetSelectionOwner(display_, XInternAtom(display_, "WM_S0", False)) == None) {

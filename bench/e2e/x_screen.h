@@ -105,6 +105,9 @@ public:
     Rect Geometry(XWindow window);
     // The area of the top-level window that holds it: its frame under a window manager.
     Rect Outer(XWindow window);
+    // The window's title as a user sees it: _NET_WM_NAME (UTF-8), else WM_NAME; empty if it has
+    // none or has gone.
+    std::string Title(XWindow window);
     // Asks for the keyboard focus to go to the window: from the window manager if one runs (it may
     // take a while), else directly, as a window manager would on a click in it.
     void Focus(XWindow window);
