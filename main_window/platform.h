@@ -1,10 +1,19 @@
 // What the display needs below the toolkit, one file per platform.
 #pragma once
 
+#include <wx/gdicmn.h>
+
 class wxRegion;
 class wxWindow;
 
 namespace main_window {
+
+// The size window's client area and its top-level window, frame of the window
+// manager included, really have on screen. The toolkit reports the size it
+// last asked for, which a window manager that keeps windows on the screen
+// may have refused without a word.
+wxSize ClientSizeShown(const wxWindow* window);
+wxSize OuterSizeShown(const wxWindow* window);
 
 // Invalidates exactly region (client coordinates) of window's client area:
 // the toolkit's Refresh takes one rectangle, and a path's pixels are thousands.
@@ -12,11 +21,15 @@ void InvalidateRegion(wxWindow* window, const wxRegion& region);
 
 // Where the toolkit sends a top-level window's key presses nowhere while no
 // child has the focus (wxGTK never focuses a frame itself), hands each such
-// press to handler (a WXK_ code and wxMOD_ flags) until StopWatchingKeys;
-// handler returns whether it used the key. Returns what StopWatchingKeys takes.
+// press to handler (a WXK_ code and wxMOD_ flags) until StopWatching;
+// handler returns whether it used the key. Returns what StopWatching takes.
 using KeyHandler = bool (*)(void* data, int keyCode, int modifiers);
 unsigned long WatchKeysWithoutFocus(wxWindow* window, KeyHandler handler, void* data);
-void StopWatchingKeys(wxWindow* window, unsigned long watch);
+// Calls handler whenever the top-level window's size on screen has been laid
+// out anew (the toolkit sends no size event when a window manager grants the
+// size it asked for later), until StopWatching.
+unsigned long WatchSizeShown(wxWindow* window, void (*handler)(void* data), void* data);
+void StopWatching(wxWindow* window, unsigned long watch);
 
 // Makes a file dialog's accept button click as soon as it is activated
 // (Return, a double-click, a typed name confirmed) where the toolkit would

@@ -2,11 +2,32 @@
 
 #include <wx/defs.h>
 #include <wx/region.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <gtk/gtk.h>
 
 namespace main_window {
+
+wxSize ClientSizeShown(const wxWindow* window)
+{
+    GdkWindow* drawing = window->GTKGetDrawingWindow();
+    if (drawing == nullptr)
+        return window->GetClientSize();
+    return wxSize(gdk_window_get_width(drawing), gdk_window_get_height(drawing));
+}
+
+wxSize OuterSizeShown(const wxWindow* window)
+{
+    const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(window));
+    GtkWidget* widget = top != nullptr ? top->GetHandle() : nullptr;
+    GdkWindow* gdk = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (gdk == nullptr)
+        return window->GetSize();
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk, &frame);
+    return wxSize(frame.width, frame.height);
+}
 
 void InvalidateRegion(wxWindow* window, const wxRegion& region)
 {
@@ -87,7 +108,37 @@ unsigned long WatchKeysWithoutFocus(wxWindow* window, KeyHandler handler, void* 
                                  new KeyWatch{handler, data}, FreeWatch, GConnectFlags(0));
 }
 
-void StopWatchingKeys(wxWindow* window, unsigned long watch)
+namespace {
+
+struct SizeWatch {
+    void (*handler)(void*);
+    void* data;
+};
+
+void OnToplevelAllocated(GtkWidget*, GdkRectangle*, gpointer data)
+{
+    const auto* watch = static_cast<const SizeWatch*>(data);
+    watch->handler(watch->data);
+}
+
+void FreeSizeWatch(gpointer data, GClosure*)
+{
+    delete static_cast<SizeWatch*>(data);
+}
+
+}  // namespace
+
+unsigned long WatchSizeShown(wxWindow* window, void (*handler)(void* data), void* data)
+{
+    GtkWidget* toplevel = window->GetHandle();
+    if (toplevel == nullptr || !GTK_IS_WINDOW(toplevel))
+        return 0;
+    // After the toplevel's own handler, which lays out the client area.
+    return g_signal_connect_data(toplevel, "size-allocate", G_CALLBACK(OnToplevelAllocated),
+                                 new SizeWatch{handler, data}, FreeSizeWatch, G_CONNECT_AFTER);
+}
+
+void StopWatching(wxWindow* window, unsigned long watch)
 {
     GtkWidget* toplevel = window->GetHandle();
     if (watch != 0 && toplevel != nullptr)

@@ -30,24 +30,29 @@ wxRect WorkAreaOf(const wxWindow* window)
 }
 
 // The largest client area the window can have on its screen's work area,
-// with its menu bar, toolbar, status bar and the window manager's frame.
+// with its menu bar, toolbar, status bar and the window manager's frame as
+// they are on screen.
 wxSize MaxClientSize(const wxWindow* window)
 {
-    return WorkAreaOf(window).GetSize() - (window->GetSize() - window->GetClientSize());
+    return WorkAreaOf(window).GetSize() - (OuterSizeShown(window) - ClientSizeShown(window));
 }
 
-// Shows or hides bar, changing only what differs.
-void PlaceBar(wxScrollBar* bar, bool shown, const wxRect& place, int position, int view, int range)
+// Shows or hides bar, changing only what differs; returns where it stood
+// before if it moved or went (empty if not).
+wxRect PlaceBar(wxScrollBar* bar, bool shown, const wxRect& place, int position, int view,
+                int range)
 {
+    const wxRect before = bar->IsShown() ? bar->GetRect() : wxRect();
     if (bar->IsShown() != shown)
         bar->Show(shown);
     if (!shown)
-        return;
+        return before;
     if (bar->GetRect() != place)
         bar->SetSize(place);
     if (bar->GetThumbPosition() != position || bar->GetThumbSize() != view ||
         bar->GetRange() != range)
         bar->SetScrollbar(position, view, range, PageStep(view));
+    return before == place ? wxRect() : before;
 }
 
 }  // namespace
@@ -68,11 +73,13 @@ ScrolledView::ScrolledView(wxWindow* window)
 {
     window_->PushEventHandler(this);
     keyWatch_ = WatchKeysWithoutFocus(window_, &ScrolledView::KeyWithoutFocus, this);
+    sizeWatch_ = WatchSizeShown(window_, &ScrolledView::SizeShownChanged, this);
 }
 
 ScrolledView::~ScrolledView()
 {
-    StopWatchingKeys(window_, keyWatch_);
+    StopWatching(window_, keyWatch_);
+    StopWatching(window_, sizeWatch_);
     window_->PopEventHandler();
 }
 
@@ -98,13 +105,19 @@ void ScrolledView::ShowArea(const wxSize& area)
     }
     area_ = area;
     const wxSize bars(vertical_->GetBestSize().x, horizontal_->GetBestSize().y);
-    const ViewLayout wanted = FitArea(area, MaxClientSize(window_), bars);
-    if (window_->GetClientSize() != wanted.client) {
+    const wxSize nonClient = OuterSizeShown(window_) - ClientSizeShown(window_);
+    const ViewLayout wanted = FitArea(area, WorkAreaOf(window_).GetSize() - nonClient, bars);
+    // Where a window manager kept the window smaller than asked, the toolkit
+    // still reports the size asked: a scrolled window is judged by its size
+    // on screen, so that the toolkit's figure becomes right again.
+    const wxSize client = wanted.Scrolls() ? ClientSizeShown(window_) : window_->GetClientSize();
+    if (client != wanted.client || window_->GetClientSize() != wanted.client) {
         window_->SetClientSize(wanted.client);
         // A window as large as the work area stands on it whole, status bar included.
         if (wanted.Scrolls()) {
             const wxRect work = WorkAreaOf(window_);
-            const wxPoint place = PlaceWithin(window_->GetPosition(), window_->GetSize(), work);
+            const wxPoint place =
+                PlaceWithin(window_->GetPosition(), wanted.client + nonClient, work);
             if (place != window_->GetPosition())
                 window_->Move(place);
         }
@@ -134,12 +147,25 @@ void ScrolledView::LayOut()
     else
         layout_ = FitArea(area_, window_->GetClientSize(), bars);
     start_ = layout_.Scrolls() ? ClampViewStart(start_, area_, layout_.view) : wxPoint(0, 0);
-    // Touching a bar makes the toolkit lay out and repaint the window again.
-    const wxSize view = layout_.view;
-    PlaceBar(horizontal_, layout_.horizontal, wxRect(0, view.y, view.x, bars.y), start_.x, view.x,
-             area_.x);
-    PlaceBar(vertical_, layout_.vertical, wxRect(view.x, 0, bars.x, view.y), start_.y, view.y,
-             area_.y);
+    // The bars move out of any paint: moved there, the place they leave would
+    // keep their picture. Their old places are then painted anew.
+    if (barsPending_)
+        return;
+    barsPending_ = true;
+    CallAfter([this] {
+        barsPending_ = false;
+        const wxSize bars(vertical_->GetBestSize().x, horizontal_->GetBestSize().y);
+        const wxSize view = layout_.view;
+        const wxRect left[2] = {
+            PlaceBar(horizontal_, layout_.horizontal, wxRect(0, view.y, view.x, bars.y), start_.x,
+                     view.x, area_.x),
+            PlaceBar(vertical_, layout_.vertical, wxRect(view.x, 0, bars.x, view.y), start_.y,
+                     view.y, area_.y),
+        };
+        for (const wxRect& place : left)
+            if (!place.IsEmpty())
+                window_->wxWindow::Refresh(true, &place);
+    });
 }
 
 void ScrolledView::ScrollTo(const wxPoint& start)
@@ -150,6 +176,7 @@ void ScrolledView::ScrollTo(const wxPoint& start)
     if (clamped == start_)
         return;
     start_ = clamped;
+    const wxRect view = ViewRect();
     if (layout_.horizontal && horizontal_->GetThumbPosition() != start_.x)
         horizontal_->SetThumbPosition(start_.x);
     if (layout_.vertical && vertical_->GetThumbPosition() != start_.y)
@@ -158,11 +185,15 @@ void ScrolledView::ScrollTo(const wxPoint& start)
     // otherwise the view only shows again what it showed, elsewhere.
     wxRegion newDrawing(asked_);
     newDrawing.Subtract(askedAsShown_);
+    // What was asked for where the view no longer is gets painted, from the
+    // window's state, when it comes into view again.
+    asked_.Intersect(view);
+    askedAsShown_.Intersect(view);
     if (newDrawing.IsEmpty()) {
-        AskAsShown(wxRegion(ViewRect()));
+        AskAsShown(wxRegion(view));
         return;
     }
-    asked_.Union(ViewRect());
+    asked_.Union(view);
     const wxRect client(wxPoint(0, 0), layout_.view);
     window_->wxWindow::Refresh(true, &client);
 }
@@ -311,6 +342,23 @@ void ScrolledView::OnKey(wxKeyEvent& event)
     // Keys with a modifier are the programs' accelerators.
     if (!layout_.Scrolls() || event.GetModifiers() != wxMOD_NONE || !ScrollKey(event.GetKeyCode()))
         event.Skip();
+}
+
+void ScrolledView::SizeShownChanged(void* view)
+{
+    auto* self = static_cast<ScrolledView*>(view);
+    if (!self->layout_.Scrolls() && self->area_.x <= 0)
+        return;
+    // Out of the toolkit's layout pass: the bars move, and the view with them.
+    self->CallAfter([self] {
+        const ViewLayout before = self->layout_;
+        const wxPoint start = self->start_;
+        self->LayOut();
+        if (self->layout_.view != before.view || self->start_ != start ||
+            self->layout_.horizontal != before.horizontal ||
+            self->layout_.vertical != before.vertical)
+            self->window_->wxWindow::Refresh(true);
+    });
 }
 
 bool ScrolledView::KeyWithoutFocus(void* view, int keyCode, int modifiers)

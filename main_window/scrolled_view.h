@@ -83,6 +83,7 @@ private:
     void OnWheel(wxMouseEvent& event);
     bool ScrollKey(int keyCode);
     static bool KeyWithoutFocus(void* view, int keyCode, int modifiers);
+    static void SizeShownChanged(void* view);
     void ScrollBy(int dx, int dy) { ScrollTo(start_ + wxPoint(dx, dy)); }
     wxSize ViewSize() const;
     void LayOut();
@@ -103,7 +104,9 @@ private:
     wxRegion asked_;
     wxRegion askedAsShown_;
     bool paintsAsShown_ = false;
+    bool barsPending_ = false;  // the bars are to be placed for layout_
     unsigned long keyWatch_ = 0;
+    unsigned long sizeWatch_ = 0;
 
     wxDECLARE_EVENT_TABLE();
 };
