@@ -1,6 +1,7 @@
 // GUI tests of the mouse tools on the real main window under Xvfb. Here:
-// polygon area measurement from right-clicks; the edge follower and the edge
-// tracer have files of their own.
+// polygon area measurement from right-clicks, and quick second clicks (which
+// the toolkit reports as double clicks) for it and the edge follower; the
+// edge follower and the edge tracer have files of their own.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -8,11 +9,14 @@
 #include <vector>
 
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
+#include "imaging/image_processor.h"
 #include "tests/support/gui_test.h"
 #include "tests/workbench/mouse_tools_fixture.h"
 #include "workbench/command_ids.h"
 #include "workbench/main_frame.h"
+#include "workbench/tools/edge_walk.h"
 
 using gui_test::Utf8;
 using namespace mouse_tools_test;
@@ -258,6 +262,84 @@ TEST_F(AreaToolTest, ClickWithoutImageIsRefusedAndStoresNothing)
         gui_test::NotLoadedBox(frame));
     EXPECT_EQ(frame->areaindex, 0);
     EXPECT_EQ(Field(1), "In Area");
+}
+
+// ---- quick second clicks -------------------------------------------------
+
+// Double clicks that reach the frame: a second press soon after the first and
+// close to it comes as one instead of a press.
+class DoubleClicks {
+public:
+    explicit DoubleClicks(wxWindow* window) : window_(window)
+    {
+        window_->Bind(wxEVT_LEFT_DCLICK, &DoubleClicks::OnDoubleClick, this);
+        window_->Bind(wxEVT_RIGHT_DCLICK, &DoubleClicks::OnDoubleClick, this);
+    }
+    ~DoubleClicks()
+    {
+        window_->Unbind(wxEVT_LEFT_DCLICK, &DoubleClicks::OnDoubleClick, this);
+        window_->Unbind(wxEVT_RIGHT_DCLICK, &DoubleClicks::OnDoubleClick, this);
+    }
+    int Count() const { return count_; }
+
+private:
+    void OnDoubleClick(wxMouseEvent& event)
+    {
+        ++count_;
+        event.Skip();  // the frame's own handler runs next
+    }
+    wxWindow* window_;
+    int count_ = 0;
+};
+
+// The user's second click 100 ms after the first (the input's own timing).
+constexpr int kQuickSecondClickMs = 100;
+
+TEST_F(AreaToolTest, AQuickSecondClickIsReportedAndStored)
+{
+    DoubleClicks doubleClicks(frame);
+    RightClick(wxPoint(150, 150));
+    wxMilliSleep(kQuickSecondClickMs);
+    RightClick(wxPoint(153, 154));  // 5 pixels away
+    GUI_WAIT_FOR(doubleClicks.Count() == 1);
+    GUI_WAIT_FOR(frame->areaindex == 2);
+    EXPECT_EQ(Field(0), "(153,154)");
+    EXPECT_EQ(frame->areaborder[0], wxPoint(150, 150));
+    EXPECT_EQ(frame->areaborder[1], wxPoint(153, 154));
+}
+
+TEST_F(MouseToolsTest, AQuickSecondFollowerClickWalksToo)
+{
+    // Dark to bright rightward at x = 80: from a pixel of that column the
+    // walk runs up it to the band.
+    const wxImage step = GrayPicture(160, 120, [](int x, int) { return x < 80 ? 0 : 255; });
+    std::vector<int> gray(160 * 120);
+    wxImage2grayBuffer(&step, gray.data());
+    const auto walk = [&](const wxPoint& from) {
+        std::vector<wxPoint> path;
+        for (const edge_walk::Pixel& p : edge_walk::WalkEdge(gray.data(), 160, 120, from.x, from.y))
+            path.emplace_back(p.x, p.y);
+        return path;
+    };
+    const wxPoint first(80, 55), second(80, 60);  // 5 pixels apart
+    wxImage firstOnly = step.Copy();
+    for (const wxPoint& p : walk(first))
+        firstOnly.SetRGB(p.x, p.y, 255, 0, 0);
+    wxImage both = firstOnly.Copy();
+    for (const wxPoint& p : walk(second))
+        both.SetRGB(p.x, p.y, 255, 0, 0);
+    ASSERT_NE(gui_test::FindDifference(both, firstOnly, wxPoint(0, 0)), "")
+        << "the second walk must draw pixels of its own";
+
+    Show(step);
+    Run(ID_EDGE_FOLLOWER);
+    Settle();
+    DoubleClicks doubleClicks(frame);
+    Click(origin + first, wxMOUSE_BTN_LEFT);
+    wxMilliSleep(kQuickSecondClickMs);
+    Click(origin + second, wxMOUSE_BTN_LEFT);
+    GUI_WAIT_FOR(doubleClicks.Count() == 1);
+    EXPECT_EQ(gui_test::WaitUntilDrawn(frame, both, origin), "");
 }
 
 }  // namespace
