@@ -279,4 +279,25 @@ TEST_F(ScrolledViewTest, EachInputMovesTheViewByItsStepAndTheScreenFollows)
     EXPECT_TRUE(check.Exact()) << "after dragging the bar: " << check;
 }
 
+// A failed open leaves no pixel of the picture before it on the screen,
+// though nothing else repaints the window (the dialogs are answered without
+// a change of focus).
+TEST_F(ScrolledViewTest, AFailedOpenTakesTheOldPictureOffTheScreen)
+{
+    const wxImage small = gui_test::CoordinatePicture(300, 200);
+    OpenPicture(small);
+    ASSERT_NE(frame->pImage, nullptr);
+    const wxPoint origin = main_window::DisplayOrigin(300, 200);
+    ScreenCheck check = gui_test::WaitUntilOnScreen(frame, small, origin);
+    ASSERT_TRUE(check.Exact()) << "when opened: " << check;
+    OpenFailing(gui_test::WriteCorruptFile(dir.Path("broken.jpg")));
+    ASSERT_EQ(frame->pImage, nullptr);
+    // No screen pixel where the picture was shows its pixel there.
+    EXPECT_TRUE(gui_test::WaitFor([&] {
+        check = gui_test::CheckPictureOnScreen(frame, small, origin);
+        return check.checked > 0 && check.wrong == check.checked;
+    })) << check.checked - check.wrong
+        << " of " << check.checked << " screen pixels still show the old picture";
+}
+
 }  // namespace
