@@ -11,6 +11,7 @@
 
 #include <wx/statusbr.h>
 
+#include "imaging/allocator_tuning.h"
 #include "main_window/display.h"
 #include "main_window/free_memory.h"
 #include "memory/available_memory.h"
@@ -95,7 +96,9 @@ TEST_F(MachineMemoryTest, PageCacheFullOpensAndTracesA24MegapixelPhoto)
                      << " MiB, below what the trace needs";
     const std::int64_t figure = main_window::FreeMemoryBytes();
     EXPECT_GT(figure, 200 * kMiB) << "MemFree taken for what the machine can give";
-    EXPECT_LE(figure, 20 * kGiB);
+    // Besides what the machine can give, what the heap holds freed (the
+    // reading itself may have freed a little more).
+    EXPECT_LE(figure, 20 * kGiB + HeldFreeBytes() + kMiB);
 
     const wxString path = WritePhoto();
     Open(path);
