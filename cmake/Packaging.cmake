@@ -21,6 +21,24 @@ function(install_program_as target name)
   endif()")
 endfunction()
 
+# windows_program(target name description): makes a program target the
+# Windows program name.exe with the shared resources (icon, manifest, version).
+function(windows_program target name description)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/resources/windows_resources.rc)
+  # windres hands definitions to the preprocessor through a shell, which eats
+  # their quotes: the texts come in a header of the program's own.
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/program_info.h CONTENT [[
+#define VERSION_MAJOR @PROJECT_VERSION_MAJOR@
+#define VERSION_MINOR @PROJECT_VERSION_MINOR@
+#define VERSION_PATCH @PROJECT_VERSION_PATCH@
+#define VERSION_TEXT "@PROJECT_VERSION@"
+#define PROGRAM_FILE "@name@.exe"
+#define PROGRAM_DESCRIPTION "@description@"
+]] @ONLY)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
 set(CPACK_PACKAGE_NAME vistaro-workbench)
 set(CPACK_PACKAGE_VENDOR "Vistaro")
 set(CPACK_PACKAGE_CONTACT "Vistaro workbench developers <workbench@vistaro.example>")

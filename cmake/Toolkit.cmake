@@ -8,11 +8,22 @@ if(NOT TARGET wx::wx)
   target_include_directories(wx::wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
   target_compile_definitions(wx::wx INTERFACE ${wxWidgets_DEFINITIONS})
   separate_arguments(_wx_cxx_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
-  target_compile_options(wx::wx INTERFACE ${_wx_cxx_flags})
+  # C++ only: the Windows resource compiler takes none of them.
+  target_compile_options(wx::wx INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${_wx_cxx_flags}>)
   target_link_libraries(wx::wx INTERFACE ${wxWidgets_LIBRARIES})
 endif()
 
-# GTK itself, under the toolkit: the windows hand it regions to repaint and
-# ask whether the screen is composited, which wxWidgets does not offer.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+if(WIN32)
+  # A static wxMSW: its libtiff needs libjpeg and zlib after it, and the
+  # programs carry the C and C++ runtimes, so they need only Windows' own DLLs.
+  target_link_libraries(wx::wx INTERFACE jpeg z)
+  target_link_options(wx::wx INTERFACE -static -static-libgcc -static-libstdc++)
+  # Windows programs, not console ones (the tests' own main() is a console one).
+  set(WINDOWS_GUI_PROGRAM WIN32)
+  enable_language(RC)
+else()
+  # GTK itself, under the toolkit: the windows hand it regions to repaint and
+  # read their sizes on screen, which wxWidgets does not offer.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+endif()

@@ -1,6 +1,7 @@
 # Generates the application icon: resources/pictarn_xpm.cpp (32 x 32, compiled
 # into both programs as the icon "pictarn") and resources/icons/<N>x<N>/apps/
-# vistaro-workbench.png (the hicolor theme's copies). Run from resources/:
+# vistaro-workbench.png (the hicolor theme's copies) and resources/pictarn.ico
+# (every size, the Windows programs' icon resource). Run from resources/:
 #     python3 app_icon.py
 # The picture: a framed landscape photo whose lower-right half shows what an
 # edge filter makes of it, bright outlines on black.
@@ -152,12 +153,28 @@ def xpm_source(rows):
     return "\n".join(out) + "\n"
 
 
+def ico_bytes(pngs):
+    """An icon file of PNG images (Windows Vista and later read them)."""
+    head = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(head) + 16 * len(pngs)
+    entries, data = b"", b""
+    for size, png in pngs:
+        side = 0 if size >= 256 else size  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(png), offset + len(data))
+        data += png
+    return head + entries + data
+
+
+pngs = []
 for size in PNG_SIZES:
     folder = os.path.join("icons", "%dx%d" % (size, size), "apps")
     os.makedirs(folder, exist_ok=True)
     rows = render(size)
     with open(os.path.join(folder, NAME + ".png"), "wb") as f:
         f.write(png_bytes(rows))
+    pngs.append((size, png_bytes(rows)))
     if size == XPM_SIZE:
         with open("pictarn_xpm.cpp", "w") as f:
             f.write(xpm_source(rows))
+with open("pictarn.ico", "wb") as f:
+    f.write(ico_bytes(pngs))

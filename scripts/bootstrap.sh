@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, with --bench
-# those of the benchmarks and with --fuzz those of the fuzz targets. Only
+# those of the benchmarks, with --fuzz those of the fuzz targets and with
+# --windows those of the Windows build (scripts/windows.sh). Only
 # missing packages are installed; safe to run again.
 set -euo pipefail
 
@@ -17,11 +18,16 @@ packages=(
 )
 for option in "$@"; do
   case $option in
+    # The Windows build: the cross compiler (posix threads), Debian's sources
+    # (dpkg-dev), the vector code of libjpeg-turbo (nasm), Wine, the installer
+    # and the zip.
+    --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+      binutils-mingw-w64-x86-64 nasm wine wine64 nsis zip dpkg-dev) ;;
     --bench) packages+=(libbenchmark-dev libopencv-dev feh) ;;
     # clang, libFuzzer and the sanitizer runtimes (only recommended by clang),
     # and llvm for llvm-symbolizer, which names the functions in reports.
     --fuzz) packages+=(clang libclang-rt-dev llvm) ;;
-    *) echo "usage: $0 [--bench] [--fuzz]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--bench] [--fuzz] [--windows]" >&2; exit 2 ;;
   esac
 done
 

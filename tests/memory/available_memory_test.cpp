@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory/available_memory.h"
+#include "memory/proc_memory.h"
 #include "tests/support/address_limit.h"
 
 namespace {

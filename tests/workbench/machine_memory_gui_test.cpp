@@ -14,7 +14,7 @@
 #include "imaging/allocator_tuning.h"
 #include "main_window/display.h"
 #include "main_window/free_memory.h"
-#include "memory/available_memory.h"
+#include "memory/proc_memory.h"
 #include "memory/memory_budget.h"
 #include "tests/support/main_window_fixture.h"
 #include "workbench/command_ids.h"
