@@ -1,0 +1,42 @@
+# Writes OUTPUT from the texts INPUTS (joined by a blank line) with
+# Windows line ends, so Notepad on any Windows shows them as lines.
+# BETWEEN_START and BETWEEN_END, if given, keep only the part of the joined
+# text from the first line holding BETWEEN_START to the line holding
+# BETWEEN_END; a text without them is an error, not an empty licence.
+# HEADER, if given, is put first.
+set(text "")
+if(DEFINED HEADER)
+  file(READ ${HEADER} text)
+endif()
+set(body "")
+# The files come separated by | : a list would not pass through a command line.
+string(REPLACE "|" ";" inputs "${INPUTS}")
+foreach(input IN LISTS inputs)
+  file(READ ${input} part)
+  if(part STREQUAL "")
+    message(FATAL_ERROR "${input} is empty")
+  endif()
+  if(NOT body STREQUAL "")
+    string(APPEND body "\n")
+  endif()
+  string(APPEND body "${part}")
+endforeach()
+if(DEFINED BETWEEN_START)
+  string(FIND "${body}" "${BETWEEN_START}" start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "${INPUTS}: no \"${BETWEEN_START}\"")
+  endif()
+  string(SUBSTRING "${body}" ${start} -1 body)
+  string(FIND "${body}" "${BETWEEN_END}" end)
+  if(end EQUAL -1)
+    message(FATAL_ERROR "${INPUTS}: no \"${BETWEEN_END}\" after \"${BETWEEN_START}\"")
+  endif()
+  string(LENGTH "${BETWEEN_END}" length)
+  math(EXPR end "${end} + ${length}")
+  string(SUBSTRING "${body}" 0 ${end} body)
+  string(APPEND body "\n")
+endif()
+string(APPEND text "${body}")
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${OUTPUT} "${text}")
