@@ -1,5 +1,18 @@
 # How the tests run, for every test folder.
 
+# The Windows build's tests run under Wine, in a prefix of the build's own.
+if(WIN32)
+  set(WINE_TEST_PREFIX ${CMAKE_BINARY_DIR}/wine)
+  # One word: the test discovery of CMake 3.25 runs no emulator with arguments.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  file(CONFIGURE OUTPUT ${CMAKE_CROSSCOMPILING_EMULATOR} CONTENT [[
+#!/bin/sh
+WINEPREFIX=${WINEPREFIX:-@WINE_TEST_PREFIX@} exec "@PROJECT_SOURCE_DIR@/cmake/wine-run.sh" "$@"
+]] @ONLY)
+  file(CHMOD ${CMAKE_CROSSCOMPILING_EMULATOR} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+
 # GUI tests: each on its own display server, one at a time.
 set(GUI_TEST_XVFB_ARGS "-screen 0 1600x1200x24 -nolisten tcp")
 # The environment of every GUI test, whatever display server it runs on.
@@ -47,6 +60,13 @@ endfunction()
 function(add_gui_test name target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "DEFAULT_BACKEND" "" "")
   gui_test_xvfb_args(xvfb_args add_gui_test ${arg_UNPARSED_ARGUMENTS})
+  if(WIN32)
+    # Wine draws the windows itself: no window manager, no GTK backend.
+    add_test(NAME ${name}
+      COMMAND xvfb-run -a -s "${xvfb_args}" ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}>)
+    set_gui_test_properties(${name} WINE_RUN_ALONE=1)
+    return()
+  endif()
   add_test(NAME ${name}
     COMMAND xvfb-run -a -s "${xvfb_args}" $<TARGET_FILE:${target}>)
   if(arg_DEFAULT_BACKEND)
@@ -69,6 +89,9 @@ endfunction()
 # which compose the screen themselves and keep windows within it:
 # NAME_mutter and NAME_kwin.
 function(add_gui_test_on_desktops name target)
+  if(WIN32)
+    return()  # Linux desktops
+  endif()
   cmake_parse_arguments(PARSE_ARGV 2 arg "SCALE2;ALL" "" "")
   gui_test_xvfb_args(xvfb_args add_gui_test_on_desktops ${arg_UNPARSED_ARGUMENTS})
   set(on_desktop ${PROJECT_SOURCE_DIR}/tests/support/on_desktop.sh)

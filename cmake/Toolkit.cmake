@@ -14,10 +14,11 @@ if(NOT TARGET wx::wx)
 endif()
 
 if(WIN32)
-  # A static wxMSW: its libtiff needs libjpeg and zlib after it, and the
-  # programs carry the C and C++ runtimes, so they need only Windows' own DLLs.
+  # A static wxMSW: its libtiff needs libjpeg and zlib after it. Every
+  # program carries the C++ runtime and threads, so it needs only Windows' own
+  # DLLs.
   target_link_libraries(wx::wx INTERFACE jpeg z)
-  target_link_options(wx::wx INTERFACE -static -static-libgcc -static-libstdc++)
+  add_link_options(-static -static-libgcc -static-libstdc++)
   # Windows programs, not console ones (the tests' own main() is a console one).
   set(WINDOWS_GUI_PROGRAM WIN32)
   enable_language(RC)

@@ -15,6 +15,12 @@ namespace main_window {
 wxSize ClientSizeShown(const wxWindow* window);
 wxSize OuterSizeShown(const wxWindow* window);
 
+// Asks for the whole client area to be painted after its size was changed
+// within a paint, where the toolkit would not: GTK repaints a window of a
+// new size whole, while on Windows the paint under way takes the part the
+// new size uncovered with it.
+void RepaintAfterResize(wxWindow* window);
+
 // Invalidates exactly region (client coordinates) of window's client area:
 // the toolkit's Refresh takes one rectangle, and a path's pixels are thousands.
 void InvalidateRegion(wxWindow* window, const wxRegion& region);

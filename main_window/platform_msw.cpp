@@ -20,6 +20,11 @@ wxSize OuterSizeShown(const wxWindow* window)
     return (top != nullptr ? top : window)->GetSize();
 }
 
+void RepaintAfterResize(wxWindow* window)
+{
+    ::InvalidateRect(static_cast<HWND>(window->GetHWND()), nullptr, FALSE);
+}
+
 void InvalidateRegion(wxWindow* window, const wxRegion& region)
 {
     if (!region.IsEmpty())

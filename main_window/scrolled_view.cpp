@@ -113,6 +113,7 @@ void ScrolledView::ShowArea(const wxSize& area)
     const wxSize client = wanted.Scrolls() ? ClientSizeShown(window_) : window_->GetClientSize();
     if (client != wanted.client || window_->GetClientSize() != wanted.client) {
         window_->SetClientSize(wanted.client);
+        RepaintAfterResize(window_);
         // A window as large as the work area stands on it whole, status bar included.
         if (wanted.Scrolls()) {
             const wxRect work = WorkAreaOf(window_);
@@ -220,7 +221,7 @@ bool ScrolledView::Refresh(bool eraseBackground, const wxRect* rect)
         askedAsShown_.Subtract(*rect);
         changed.Intersect(*rect);
     } else {
-        askedAsShown_.Clear();
+        askedAsShown_ = wxRegion(0, 0, 0, 0);
     }
     if (changed.IsEmpty())
         return false;

@@ -100,9 +100,10 @@ private:
     bool dragging_ = false;         // the middle button moves the view
     wxPoint dragFrom_;              // client coordinates, last drag position
     // Area coordinates: asked for and not painted yet, and the part of it
-    // that only puts back what was shown.
-    wxRegion asked_;
-    wxRegion askedAsShown_;
+    // that only puts back what was shown. Empty regions that exist: wxMSW
+    // dereferences a region that does not when another is combined with it.
+    wxRegion asked_{0, 0, 0, 0};
+    wxRegion askedAsShown_{0, 0, 0, 0};
     bool paintsAsShown_ = false;
     bool barsPending_ = false;  // the bars are to be placed for layout_
     unsigned long keyWatch_ = 0;

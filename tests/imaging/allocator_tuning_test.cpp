@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "tests/support/resident_memory.h"
 #include "tests/support/sanitizer_build.h"
 
+#ifdef __GLIBC__
 // A 12-megapixel RGB picture must come from the heap (not a fresh mapping) and
 // its memory must stay with the process after free, so the next picture of
 // the same size reuses pages that are already mapped.
@@ -81,3 +81,26 @@ TEST(AllocatorTuning, HeldFreeBytesAreWhatWasFreedSinceTheLastRelease)
     ReleaseFreedImageMemory();
     EXPECT_LT(HeldFreeBytes(), static_cast<std::int64_t>(kPicture) / 8);
 }
+#endif
+
+#ifdef _WIN32
+// Windows' heap gives a picture-sized block back to the system as it is
+// freed: nothing is held, and the memory check counts nothing extra.
+TEST(AllocatorTuning, WindowsHeapHoldsNoFreedPicture)
+{
+    EXPECT_FALSE(TuneAllocatorForImages()) << "there is nothing to tune";
+    constexpr std::size_t kPicture = 3u * 4000 * 3000;
+    void* picture = std::malloc(kPicture);
+    ASSERT_NE(picture, nullptr);
+    std::memset(picture, 1, kPicture);
+    const long holding = test_memory::ResidentBytes();
+    ASSERT_GT(holding, 0);
+    ASSERT_EQ(static_cast<volatile unsigned char*>(picture)[kPicture - 1], 1);
+    std::free(picture);
+    EXPECT_LE(test_memory::ResidentBytes(), holding - static_cast<long>(kPicture) / 2)
+        << "the freed picture is still resident";
+    EXPECT_EQ(HeldFreeBytes(), 0);
+    ReleaseFreedImageMemory();
+    EXPECT_EQ(HeldFreeBytes(), 0);
+}
+#endif

@@ -18,6 +18,9 @@ TEST(FreeMemory, CountsWhatTheHeapHoldsFreedAsFree)
 {
     if (test_build::kAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer replaces the C library's allocator";
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' heap holds no freed picture (allocator_tuning_test)";
+#endif
     ASSERT_TRUE(TuneAllocatorForImages());
     ReleaseFreedImageMemory();
     constexpr std::size_t kPictures = std::size_t{512} << 20;

@@ -62,7 +62,7 @@ trap 'rm -rf "$work"' EXIT
 
 # ---- build ---------------------------------------------------------------------
 start=$SECONDS
-if ! bash "$source_dir/scripts/package.sh" "$build" >"$work/package.log" 2>&1; then
+if ! bash "$source_dir/scripts/package.sh" --no-windows "$build" >"$work/package.log" 2>if ! bash "$source_dir/scripts/package.sh" "$build" >"$work/package.log" 2>&1; then1; then
   tail -n 40 "$work/package.log" >&2
   fail "scripts/package.sh failed"
 fi

@@ -1,6 +1,8 @@
 #include "tests/support/address_limit.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,19 @@
 
 namespace test_memory {
 
+#ifdef _WIN32
+// No such limit here (kAddressLimitsWork): a limit is never set.
+std::int64_t AddressSpaceInUse()
+{
+    return -1;
+}
+
+AddressSpaceLimit::AddressSpaceLimit(std::size_t, std::int64_t) {}
+
+AddressSpaceLimit::~AddressSpaceLimit() = default;
+
+void AddressSpaceLimit::Lift() {}
+#else
 std::int64_t AddressSpaceInUse()
 {
     std::FILE* status = std::fopen("/proc/self/status", "r");
@@ -64,5 +79,7 @@ void AddressSpaceLimit::Lift()
     setrlimit(RLIMIT_AS, &limit);
     active_ = false;
 }
+
+#endif
 
 }  // namespace test_memory

@@ -14,9 +14,15 @@
 
 namespace test_memory {
 
+#ifdef _WIN32
+constexpr bool kAddressLimitsWork = false;
+constexpr const char* kNoLimitsReason =
+    "Windows has no address-space limit of a process's own (RLIMIT_AS)";
+#else
 constexpr bool kAddressLimitsWork = !test_build::kAddressSanitizer;
 constexpr const char* kNoLimitsReason =
     "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot be used";
+#endif
 
 // The process's mapped address space now (VmSize), in bytes.
 std::int64_t AddressSpaceInUse();

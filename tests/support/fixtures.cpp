@@ -1,9 +1,11 @@
 // Small fixture images written by the tests into a temporary folder.
 #include <cstdlib>
+#include <random>
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/palette.h>
+#include <wx/log.h>
 
 #include "tests/support/gui_test.h"
 
@@ -11,11 +13,18 @@ namespace gui_test {
 
 TempDir::TempDir()
 {
-    wxString pattern = wxFileName::GetTempDir() + "/vistaro-gui-XXXXXX";
-    std::string buffer = pattern.utf8_string();
-    if (mkdtemp(&buffer[0]) == nullptr)
-        ADD_FAILURE() << "cannot create a temporary folder from " << buffer;
-    dir_ = wxString::FromUTF8(buffer);
+    // Making a folder fails where one exists: a name no other has is ours.
+    const wxString base = wxFileName::GetTempDir() + "/vistaro-gui-";
+    std::random_device random;
+    wxLogNull quiet;  // a name taken is tried again, not reported
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const wxString dir = base + wxString::Format("%08x%08x", random(), random());
+        if (wxFileName::Mkdir(dir, 0700)) {
+            dir_ = dir;
+            return;
+        }
+    }
+    ADD_FAILURE() << "cannot create a temporary folder under " << base;
 }
 
 TempDir::~TempDir()

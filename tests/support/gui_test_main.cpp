@@ -2,6 +2,7 @@
 // CreateTestApp() supplies the real application object.
 #include <cstdio>
 
+#include <wx/evtloop.h>
 #include <wx/modalhook.h>
 
 #include "tests/support/gui_test.h"
@@ -53,6 +54,11 @@ int main(int argc, char** argv)
     guard.Register();
 
     wxTheApp->SetExitOnFrameDelete(false);
+#ifdef __WXMSW__
+    // wxMSW yields only within an active event loop; the tests pump this one.
+    wxEventLoop loop;
+    wxEventLoopActivator activeLoop(&loop);
+#endif
     // The real start-up: creates and shows the main window, registers the
     // image handlers. Tests make their own frames, so close this one.
     if (!wxTheApp->CallOnInit()) {

@@ -94,6 +94,11 @@ TEST_F(HostileFilesTest, ADirectoryABrokenLinkAndAPipeAreRefused)
     const wxString folder = dir.Path("folder.tif");
     ASSERT_TRUE(wxFileName::Mkdir(folder));
     ExpectRefused(folder);
+#ifdef _WIN32
+    // Windows has neither pipes in folders nor links for ordinary users: a
+    // file gone since it was chosen stands for the broken link.
+    ExpectRefused(dir.Path("gone.jpg"));
+#else
     const wxString link = dir.Path("gone.jpg");
     ASSERT_EQ(symlink(Utf8(dir.Path("nowhere.jpg")).c_str(), Utf8(link).c_str()), 0);
     ExpectRefused(link);
@@ -101,6 +106,7 @@ TEST_F(HostileFilesTest, ADirectoryABrokenLinkAndAPipeAreRefused)
     const wxString pipe = dir.Path("pipe.gif");
     ASSERT_EQ(mkfifo(Utf8(pipe).c_str(), 0600), 0);
     ExpectRefused(pipe);
+#endif
     ExpectGoodFileOpens();
 }
 

@@ -8,7 +8,9 @@
 #include "main_window/shared_command_ids.h"
 #include "tests/support/gui_test.h"
 
+#ifdef __WXGTK__
 #include <gtk/gtk.h>
+#endif
 
 namespace gui_test {
 
@@ -188,6 +190,15 @@ void LogCapture::DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordI
     messages_.push_back(msg.utf8_string());  // every level, debug included
 }
 
+#ifdef __WXMSW__
+// Windows paints what is invalid at once when asked to.
+bool WaitForNextFrame(wxWindow* window)
+{
+    window->Update();
+    Pump();
+    return true;
+}
+#else
 bool WaitForNextFrame(wxWindow* window)
 {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(window->GetHandle());
@@ -198,5 +209,6 @@ bool WaitForNextFrame(wxWindow* window)
     gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
     return WaitFor([&] { return gdk_frame_clock_get_frame_counter(clock) > before; });
 }
+#endif
 
 }  // namespace gui_test
