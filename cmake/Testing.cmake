@@ -61,10 +61,12 @@ function(add_gui_test name target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "DEFAULT_BACKEND" "" "")
   gui_test_xvfb_args(xvfb_args add_gui_test ${arg_UNPARSED_ARGUMENTS})
   if(WIN32)
-    # Wine draws the windows itself: no window manager, no GTK backend.
+    # Wine manages the windows in a desktop of the screen's size: no window
+    # manager, no GTK backend.
+    string(REGEX MATCH "[0-9]+x[0-9]+" desktop "${xvfb_args}")
     add_test(NAME ${name}
       COMMAND xvfb-run -a -s "${xvfb_args}" ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}>)
-    set_gui_test_properties(${name} WINE_RUN_ALONE=1)
+    set_gui_test_properties(${name} WINE_RUN_ALONE=1 WINE_DESKTOP=${desktop})
     return()
   endif()
   add_test(NAME ${name}

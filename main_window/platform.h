@@ -15,13 +15,18 @@ namespace main_window {
 wxSize ClientSizeShown(const wxWindow* window);
 wxSize OuterSizeShown(const wxWindow* window);
 
+// Lets a top-level window's client area take any size down to a pixel,
+// as the display rule may ask for: Windows keeps a window with a title bar
+// at least some hundred pixels wide unless told otherwise.
+void AllowAnyClientSize(wxWindow* window);
+
 // Asks for the whole client area to be painted after its size was changed
 // within a paint, where the toolkit would not: GTK repaints a window of a
 // new size whole, while on Windows the paint under way takes the part the
 // new size uncovered with it.
 void RepaintAfterResize(wxWindow* window);
 
-// Invalidates exactly region (client coordinates) of window's client area:
+// Invalidates exactly region (in the coordinates of window's drawing context):
 // the toolkit's Refresh takes one rectangle, and a path's pixels are thousands.
 void InvalidateRegion(wxWindow* window, const wxRegion& region);
 

@@ -29,6 +29,8 @@ wxSize OuterSizeShown(const wxWindow* window)
     return wxSize(frame.width, frame.height);
 }
 
+void AllowAnyClientSize(wxWindow*) {}
+
 void RepaintAfterResize(wxWindow*) {}
 
 void InvalidateRegion(wxWindow* window, const wxRegion& region)

@@ -20,6 +20,12 @@ wxSize OuterSizeShown(const wxWindow* window)
     return (top != nullptr ? top : window)->GetSize();
 }
 
+// The toolkit answers the window's size question with its minimum size.
+void AllowAnyClientSize(wxWindow* window)
+{
+    window->SetMinSize(wxSize(1, 1));
+}
+
 void RepaintAfterResize(wxWindow* window)
 {
     ::InvalidateRect(static_cast<HWND>(window->GetHWND()), nullptr, FALSE);

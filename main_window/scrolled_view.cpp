@@ -72,6 +72,7 @@ ScrolledView::ScrolledView(wxWindow* window)
       vertical_(new ViewBar(window, wxSB_VERTICAL))
 {
     window_->PushEventHandler(this);
+    AllowAnyClientSize(window_);
     keyWatch_ = WatchKeysWithoutFocus(window_, &ScrolledView::KeyWithoutFocus, this);
     sizeWatch_ = WatchSizeShown(window_, &ScrolledView::SizeShownChanged, this);
 }
@@ -112,8 +113,12 @@ void ScrolledView::ShowArea(const wxSize& area)
     // on screen, so that the toolkit's figure becomes right again.
     const wxSize client = wanted.Scrolls() ? ClientSizeShown(window_) : window_->GetClientSize();
     if (client != wanted.client || window_->GetClientSize() != wanted.client) {
+        const wxSize before = window_->GetClientSize();
         window_->SetClientSize(wanted.client);
-        RepaintAfterResize(window_);
+        // Only a size that changed: asking again for one refused would
+        // repaint for ever.
+        if (window_->GetClientSize() != before)
+            RepaintAfterResize(window_);
         // A window as large as the work area stands on it whole, status bar included.
         if (wanted.Scrolls()) {
             const wxRect work = WorkAreaOf(window_);
@@ -165,7 +170,7 @@ void ScrolledView::LayOut()
         };
         for (const wxRect& place : left)
             if (!place.IsEmpty())
-                window_->wxWindow::Refresh(true, &place);
+                RefreshClient(place);
     });
 }
 
@@ -195,13 +200,28 @@ void ScrolledView::ScrollTo(const wxPoint& start)
         return;
     }
     asked_.Union(view);
-    const wxRect client(wxPoint(0, 0), layout_.view);
-    window_->wxWindow::Refresh(true, &client);
+    RefreshClient(wxRect(wxPoint(0, 0), layout_.view));
+}
+
+// wxMSW draws, repaints and reports what is to be repainted in the frame's
+// own client area, whose top the toolbar covers, and reports sizes and
+// mouse positions below the toolbar (wxGTK: both below it).
+wxPoint ScrolledView::ToolkitOrigin() const
+{
+    return window_->GetClientAreaOrigin();
+}
+
+void ScrolledView::RefreshClient(const wxRect& client, bool eraseBackground)
+{
+    wxRect drawn(client);
+    drawn.Offset(ToolkitOrigin());
+    window_->wxWindow::Refresh(eraseBackground, &drawn);
 }
 
 void ScrolledView::PrepareDC(wxDC& dc) const
 {
-    dc.SetDeviceOrigin(-start_.x, -start_.y);
+    const wxPoint origin = ToolkitOrigin() - start_;
+    dc.SetDeviceOrigin(origin.x, origin.y);
     if (layout_.Scrolls())
         dc.SetClippingRegion(ViewRect());
 }
@@ -209,7 +229,7 @@ void ScrolledView::PrepareDC(wxDC& dc) const
 wxRect ScrolledView::PaintRect() const
 {
     wxRect box = window_->GetUpdateRegion().GetBox();
-    box.Offset(start_);
+    box.Offset(start_ - ToolkitOrigin());
     return box.Intersect(ViewRect());
 }
 
@@ -228,7 +248,7 @@ bool ScrolledView::Refresh(bool eraseBackground, const wxRect* rect)
     asked_.Union(changed);
     changed.Offset(-start_);
     // The base class's Refresh invalidates just the rect.
-    window_->wxWindow::Refresh(eraseBackground, &changed);
+    RefreshClient(changed, eraseBackground);
     return true;
 }
 
@@ -246,9 +266,10 @@ void ScrolledView::AskAsShown(const wxRegion& areaRegion)
     fresh.Subtract(asked_);  // a new drawing asked for there stays one
     askedAsShown_.Union(fresh);
     asked_.Union(areaRegion);
-    wxRegion client(areaRegion);
-    client.Offset(-start_.x, -start_.y);
-    InvalidateRegion(window_, client);
+    wxRegion drawn(areaRegion);
+    const wxPoint offset = ToolkitOrigin() - start_;
+    drawn.Offset(offset.x, offset.y);
+    InvalidateRegion(window_, drawn);
 }
 
 void ScrolledView::OnPaint(wxPaintEvent& event)

@@ -88,6 +88,8 @@ private:
     wxSize ViewSize() const;
     void LayOut();
     void AskAsShown(const wxRegion& areaRegion);
+    wxPoint ToolkitOrigin() const;
+    void RefreshClient(const wxRect& client, bool eraseBackground = true);
 
     wxWindow* window_;
     wxScrollBar* horizontal_;

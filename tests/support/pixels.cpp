@@ -16,7 +16,9 @@ wxImage GrabClient(wxWindow* window)
     {
         wxClientDC client(window);
         wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+        // wxMSW's context of a frame starts under its toolbar.
+        const wxPoint origin = window->GetClientAreaOrigin();
+        memory.Blit(0, 0, size.x, size.y, &client, origin.x, origin.y);
     }
     return bitmap.ConvertToImage();
 }
