@@ -4,8 +4,8 @@
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/palette.h>
 #include <wx/log.h>
+#include <wx/palette.h>
 
 #include "tests/support/gui_test.h"
 

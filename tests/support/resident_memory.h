@@ -2,8 +2,11 @@
 #pragma once
 
 #ifdef _WIN32
+// psapi.h needs windows.h first.
+// clang-format off
 #include <windows.h>
 #include <psapi.h>
+// clang-format on
 #else
 #include <unistd.h>
 

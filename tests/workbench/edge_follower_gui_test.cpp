@@ -256,7 +256,8 @@ TEST_F(EdgeFollowerTest, AClickChangesNoPixelButThoseOfItsPath)
     ASSERT_GT(disc.size(), 150u);
     ClickPixel(74, 60);
     ASSERT_EQ(DrawnOver(picture, square), "");
-    const wxRect exposed(origin + wxPoint(2, 2), wxSize(20, 20));
+    // wxMSW repaints in the frame's own client area, whose top the toolbar covers.
+    const wxRect exposed(origin + wxPoint(2, 2) + frame->GetClientAreaOrigin(), wxSize(20, 20));
     frame->wxWindow::Refresh(false, &exposed);  // as the X server asks
     ASSERT_TRUE(gui_test::WaitForNextFrame(frame));
     ClickPixel(110, 60);

@@ -294,18 +294,29 @@ private:
 
 // The user's second click 100 ms after the first (the input's own timing).
 constexpr int kQuickSecondClickMs = 100;
+// How far from the first click the second one lands, within the toolkit's
+// double-click distance (GTK: 5 pixels; Windows: less than half its 4 x 4 box).
+#ifdef __WXMSW__
+const wxPoint kQuickSecondClickOffset(1, 1), kQuickSecondClickBelow(0, 1);
+#else
+const wxPoint kQuickSecondClickOffset(3, 4), kQuickSecondClickBelow(0, 5);
+#endif
 
 TEST_F(AreaToolTest, AQuickSecondClickIsReportedAndStored)
 {
     DoubleClicks doubleClicks(frame);
+    // The pair comes after the outline's first point: so near it, a click
+    // would close the outline.
+    RightClick(wxPoint(100, 100));
+    const wxPoint second = wxPoint(150, 150) + kQuickSecondClickOffset;
     RightClick(wxPoint(150, 150));
     wxMilliSleep(kQuickSecondClickMs);
-    RightClick(wxPoint(153, 154));  // 5 pixels away
+    RightClick(second);
     GUI_WAIT_FOR(doubleClicks.Count() == 1);
-    GUI_WAIT_FOR(frame->areaindex == 2);
-    EXPECT_EQ(Field(0), "(153,154)");
-    EXPECT_EQ(frame->areaborder[0], wxPoint(150, 150));
-    EXPECT_EQ(frame->areaborder[1], wxPoint(153, 154));
+    GUI_WAIT_FOR(frame->areaindex == 3);
+    EXPECT_EQ(Field(0), wxString::Format("(%d,%d)", second.x, second.y).utf8_string());
+    EXPECT_EQ(frame->areaborder[1], wxPoint(150, 150));
+    EXPECT_EQ(frame->areaborder[2], second);
 }
 
 TEST_F(MouseToolsTest, AQuickSecondFollowerClickWalksToo)
@@ -321,7 +332,7 @@ TEST_F(MouseToolsTest, AQuickSecondFollowerClickWalksToo)
             path.emplace_back(p.x, p.y);
         return path;
     };
-    const wxPoint first(80, 55), second(80, 60);  // 5 pixels apart
+    const wxPoint first(80, 55), second = first + kQuickSecondClickBelow;
     wxImage firstOnly = step.Copy();
     for (const wxPoint& p : walk(first))
         firstOnly.SetRGB(p.x, p.y, 255, 0, 0);
