@@ -83,6 +83,8 @@ void MyFrame::PaintAsShown(wxPaintDC& dc)
             main_window::ShowImageOnce(view_, dc, *bImage);
         else
             main_window::ShowImage(view_, dc, *pImage, shownBitmap_);
+    } else {
+        view_.PrepareDC(dc);
     }
     DrawOutline(dc, drawnOutline_);
 

@@ -196,6 +196,7 @@ void MyFrame::OnPaint(wxPaintEvent& event)
     const wxImage* shown = nullptr;
     if (pImage == nullptr) {
         view_.ShowNoArea();
+        view_.PrepareDC(dc);  // an outline may still be drawn
         event.Skip();
     } else if (bBin && bImage != nullptr) {
         // One-shot threshold preview: drawn once, never cached.
