@@ -26,6 +26,9 @@ fi
 if [[ -n ${WINE_DESKTOP:-} ]]; then
   "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$WINE_DESKTOP" /f >/dev/null 2>&1
+  # A desktop already made keeps its size.
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w
 fi
 if [[ ${WINE_RUN_ALONE:-0} != 1 ]]; then
   exec "$wine" "$@"

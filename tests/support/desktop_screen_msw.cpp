@@ -82,11 +82,12 @@ void ShiftKey(bool down)
 
 void MovePointer(const wxPoint& onRoot)
 {
-    // Absolute positions are in 1/65536 of the primary screen.
+    // Absolute positions are in 1/65536 of the primary screen, which Windows
+    // scales back rounding down: the first such position within the pixel.
     const wxSize screen = wxGetDisplaySize();
     INPUT move = Mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
-    move.mi.dx = static_cast<LONG>((onRoot.x * 65536LL + screen.x / 2) / screen.x);
-    move.mi.dy = static_cast<LONG>((onRoot.y * 65536LL + screen.y / 2) / screen.y);
+    move.mi.dx = static_cast<LONG>((onRoot.x * 65536LL + screen.x - 1) / screen.x);
+    move.mi.dy = static_cast<LONG>((onRoot.y * 65536LL + screen.y - 1) / screen.y);
     Send(move);
 }
 
