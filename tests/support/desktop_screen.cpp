@@ -132,8 +132,8 @@ wxPoint DevicePoint(wxWindow* window, const wxPoint& client)
     return ClientOnRoot(window, scale) + client * scale + wxPoint(scale / 2, scale / 2);
 }
 
-bool DragWith(wxWindow* window, int button, const wxPoint& from, const wxPoint& to, int steps,
-              const std::function<bool(int)>& handled)
+bool DragInSteps(wxWindow* window, int button, const wxPoint& from, const wxPoint& to, int steps,
+                 const std::function<bool(int)>& handled)
 {
     const wxPoint start = DevicePoint(window, from);
     const wxPoint end = DevicePoint(window, to);

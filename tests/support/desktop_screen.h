@@ -76,7 +76,8 @@ void WheelNotch(wxWindow* window, const wxPoint& client, int button, bool shift 
 // (0 for the press, 1..steps for the steps, steps + 1 for the release):
 // motion sent before the toolkit has handled the press is lost (wxGTK's
 // middle-button drag saw none of a drag sent at once). Returns whether every
-// one did.
+// one did. On Windows the drag is sent whole and only the release is waited
+// for: a scroll bar holds the press's dispatch until the release.
 bool DragWith(wxWindow* window, int button, const wxPoint& from, const wxPoint& to, int steps,
               const std::function<bool(int)>& handled);
 

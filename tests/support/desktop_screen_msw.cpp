@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/scrolbar.h>
 #include <wx/toplevel.h>
 
 #include "tests/support/gui_test.h"
@@ -130,6 +131,24 @@ void WheelNotch(wxWindow* window, const wxPoint& client, int button, bool shift)
     }
     if (shift)
         ShiftKey(false);
+}
+
+// A Windows scroll bar tracks a held button in a loop of its own inside the
+// press's dispatch, which only the release ends: a drag of one is sent
+// whole and judged once it is over.
+bool DragWith(wxWindow* window, int button, const wxPoint& from, const wxPoint& to, int steps,
+              const std::function<bool(int)>& handled)
+{
+    const wxPoint start = DevicePoint(window, from);
+    if (dynamic_cast<wxScrollBar*>(wxFindWindowAtPoint(start)) == nullptr)
+        return DragInSteps(window, button, from, to, steps, handled);
+    const wxPoint end = DevicePoint(window, to);
+    MovePointer(start);
+    Button(button, true);
+    for (int i = 1; i <= steps; ++i)
+        MovePointer(start + (end - start) * i / steps);
+    Button(button, false);
+    return WaitFor([&] { return handled(steps + 1); });
 }
 
 // Wine draws the windows' frames itself and composes nothing.

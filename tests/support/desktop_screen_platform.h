@@ -2,6 +2,8 @@
 // (desktop_screen_x11.cpp, desktop_screen_msw.cpp).
 #pragma once
 
+#include <functional>
+
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
@@ -20,6 +22,9 @@ wxImage GrabScreen(const wxRect& area);
 void MovePointer(const wxPoint& onRoot);
 void Button(int button, bool down);
 void FlushInput();
+// DragWith as a hand drags: each input waits until handled(i) holds.
+bool DragInSteps(wxWindow* window, int button, const wxPoint& from, const wxPoint& to, int steps,
+                 const std::function<bool(int)>& handled);
 // The middle of client pixel `client` on the screen.
 wxPoint DevicePoint(wxWindow* window, const wxPoint& client);
 

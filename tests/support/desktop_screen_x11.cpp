@@ -182,6 +182,12 @@ void WheelNotch(wxWindow* window, const wxPoint& client, int button, bool shift)
     XFlush(display);
 }
 
+bool DragWith(wxWindow* window, int button, const wxPoint& from, const wxPoint& to, int steps,
+              const std::function<bool(int)>& handled)
+{
+    return DragInSteps(window, button, from, to, steps, handled);
+}
+
 bool WindowManagerRuns()
 {
     // EWMH: a window manager names its check window on the root window.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <wx/scrolbar.h>
+#include <wx/settings.h>
 
 #include "main_window/view_layout.h"
 #include "tests/support/desktop_screen.h"
@@ -262,7 +263,13 @@ TEST_F(ScrolledViewTest, EachInputMovesTheViewByItsStepAndTheScreenFollows)
     ASSERT_NE(vertical, nullptr);
     const wxRect bar = vertical->GetRect();
     const wxPoint before = view->ViewStart();
-    const wxPoint grip(bar.x + bar.width / 2, bar.y + 10);
+#ifdef __WXMSW__
+    // Below the arrow button that tops a Windows scroll bar.
+    const int top = wxSystemSettings::GetMetric(wxSYS_VSCROLL_ARROW_Y, vertical);
+#else
+    const int top = 0;
+#endif
+    const wxPoint grip(bar.x + bar.width / 2, bar.y + top + 10);
     wxPoint at = before;
     const auto followed = [&](int i) {
         if (i == 0 || i > 4)
