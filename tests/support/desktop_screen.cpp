@@ -1,6 +1,7 @@
 #include "tests/support/desktop_screen.h"
 
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -84,30 +85,31 @@ ScreenCheck CheckViewOnScreen(wxWindow* window, const wxImage& picture, const wx
                                 wxRect(view->ViewRect().GetSize()));
 }
 
+namespace {
+// Repeats check until it is exact or the time is up; the last check.
+ScreenCheck WaitUntilExact(const std::function<ScreenCheck()>& check, int timeoutMs)
+{
+    ScreenCheck last;
+    WaitFor(
+        [&] {
+            last = check();
+            return last.Exact();
+        },
+        timeoutMs);
+    return last;
+}
+}  // namespace
+
 ScreenCheck WaitUntilOnScreen(wxWindow* window, const wxImage& picture, const wxPoint& origin,
                               int timeoutMs)
 {
-    ScreenCheck check;
-    WaitFor(
-        [&] {
-            check = CheckPictureOnScreen(window, picture, origin);
-            return check.Exact();
-        },
-        timeoutMs);
-    return check;
+    return WaitUntilExact([&] { return CheckPictureOnScreen(window, picture, origin); }, timeoutMs);
 }
 
 ScreenCheck WaitUntilViewOnScreen(wxWindow* window, const wxImage& picture, const wxPoint& origin,
                                   int timeoutMs)
 {
-    ScreenCheck check;
-    WaitFor(
-        [&] {
-            check = CheckViewOnScreen(window, picture, origin);
-            return check.Exact();
-        },
-        timeoutMs);
-    return check;
+    return WaitUntilExact([&] { return CheckViewOnScreen(window, picture, origin); }, timeoutMs);
 }
 
 wxRect ClientRectOnRoot(wxWindow* window)
